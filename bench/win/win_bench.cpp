@@ -63,16 +63,17 @@ void PrintSpread(const char* label, const Spread& s, const char* unit) {
 // Prints both samples, the ratio of the medians and the spread of the ratios
 // of paired (alternating) runs.
 void Report(const char* title, const std::vector<double>& program, const std::vector<double>& floor,
-            const char* unit, double goal) {
-  std::printf("%s\n", title);
+            const char* unit, double goal, const char* programLabel = "program",
+            const char* floorLabel = "floor") {
+  if (*title != '\0') std::printf("%s\n", title);
   const Spread p = SpreadOf(program), f = SpreadOf(floor);
-  PrintSpread("program", p, unit);
-  PrintSpread("floor", f, unit);
+  PrintSpread(programLabel, p, unit);
+  PrintSpread(floorLabel, f, unit);
   std::vector<double> ratios;
   for (std::size_t i = 0; i < program.size() && i < floor.size(); ++i)
     if (floor[i] > 0) ratios.push_back(program[i] / floor[i]);
   const Spread r = SpreadOf(ratios);
-  std::printf("  ratio      %.2fx of the floor (medians); paired runs p25 %.2fx  p75 %.2fx", f.median > 0 ? p.median / f.median : 0.0, r.p25, r.p75);
+  std::printf("  ratio      %.2fx of the %s (medians); paired runs p25 %.2fx  p75 %.2fx", f.median > 0 ? p.median / f.median : 0.0, floorLabel, r.p25, r.p75);
   if (goal > 0) std::printf("; goal <= %.2fx", goal);
   std::printf("\n\n");
   std::fflush(stdout);
@@ -219,25 +220,38 @@ double StartupOnce(const Programs& p, bool program, const wchar_t* floorMode) {
   return t;
 }
 
+// The start-up runs: the program and both floors in turn, the order
+// rotated so that none always follows another. The "window" floor is the
+// goal's measure; the "components" floor shows what the controls the
+// program must create cost by themselves.
 void StartupBench(const Programs& p, int runs, const wchar_t* lang, const char* title) {
+  struct Subject {
+    bool program;
+    const wchar_t* mode;
+    const char* label;
+    std::vector<double> times;
+  };
+  Subject subjects[3] = {{true, L"", "program", {}},
+                         {false, L"window", "floor", {}},
+                         {false, L"components", "components", {}}};
   SetLang(lang);
-  StartupOnce(p, true, L"window");  // warm-up: file cache, wineserver
-  StartupOnce(p, false, L"window");
-  std::vector<double> program, floor;
+  for (const Subject& s : subjects) StartupOnce(p, s.program, s.mode);  // warm-up: file cache, wineserver
   for (int i = 0; i < runs; ++i) {
-    // Alternate which goes first, so that neither always follows the other.
-    const bool programFirst = i % 2 == 0;
-    for (int k = 0; k < 2; ++k) {
-      const bool isProgram = (k == 0) == programFirst;
-      const double t = StartupOnce(p, isProgram, L"window");
+    for (int k = 0; k < 3; ++k) {
+      Subject& s = subjects[(i + k) % 3];
+      const double t = StartupOnce(p, s.program, s.mode);
       if (t < 0) {
-        std::printf("  %s did not show a window\n", isProgram ? "program" : "floor");
+        std::printf("  %s did not show a window\n", s.label);
         continue;
       }
-      (isProgram ? program : floor).push_back(t);
+      s.times.push_back(t);
     }
   }
-  Report(title, program, floor, "ms", 1.3);
+  Report(title, subjects[0].times, subjects[1].times, "ms", 1.3);
+  std::printf("  the same runs against the components floor:\n");
+  Report("", subjects[0].times, subjects[2].times, "ms", 0, "program", "components");
+  std::printf("  what the components alone cost against the window floor:\n");
+  Report("", subjects[2].times, subjects[1].times, "ms", 0, "components", "floor");
 }
 
 // Returns the edit field of the language box of a window.
