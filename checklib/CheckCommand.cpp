@@ -9,6 +9,7 @@
 #include "checklib/SharedMemoryAllocator.h"
 #include "checklib/VerdictDialogs.h"
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 #include "resources/ControlIds.h"
 
 const CheckCommandRow kCheckCommands[8] = {
@@ -35,8 +36,6 @@ constexpr wchar_t kPlainValid[] = L"   Проверка пройдена.   ";
 constexpr wchar_t kPlainInvalid[] = L"   Проверка не пройдена.    ";
 constexpr wchar_t kReportValid[] = L"Проверка пройдена  ";
 constexpr wchar_t kReportInvalid[] = L"Проверка не пройдена  ";
-
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 struct DescendantSearch {
   int id;
@@ -91,9 +90,15 @@ void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
   // first under that name (the program's own folder comes before the
   // current directory there).
   // From here an exception leaves the library loaded, except for a missing
-  // entry point, which nothing has called.
+  // entry point: nothing has called the library, and it is released.
   HMODULE library = LoadCheckLibrary(InCurrentDirectory(kLibraryName));
-  FARPROC entry = FindEntryPoint(library, row.ordinal, kLibraryName);
+  FARPROC entry = nullptr;
+  try {
+    entry = FindEntryPoint(library, row.ordinal, kLibraryName);
+  } catch (...) {
+    FreeLibrary(library);  // nothing to do if this fails; the lookup's error is the one shown
+    throw;
+  }
   const bool twoFields = row.secondEditId != 0;
   CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
   CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),

@@ -3,10 +3,9 @@
 
 #include "checklib/GuardedCall.h"
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 
 namespace {
-
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 // Returns the system's text for an error code, without the line break at
 // its end, the file named where the text has an insert for it.
@@ -87,7 +86,6 @@ FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring
   FARPROC entry = GetProcAddress(library, MAKEINTRESOURCEA(number));
   if (entry) return entry;
   const DWORD error = GetLastError();
-  FreeLibrary(library);  // nothing was called; the command ends here anyway
   throw EError(ToU16(L"The check library \"" + libraryName + L"\" has no entry point with ordinal " +
                      std::to_wstring(number) + L". " + SystemReason(error, libraryName)));
 }

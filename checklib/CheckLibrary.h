@@ -24,8 +24,8 @@ std::wstring InCurrentDirectory(const std::wstring& name);
 // system's own.
 HMODULE LoadCheckLibrary(const std::wstring& path);
 
-// Returns the entry point with this ordinal; for a missing one the library
-// is released and EError names the library and the ordinal.
+// Returns the entry point with this ordinal; for a missing one EError names
+// the library and the ordinal. The library stays loaded either way.
 FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring& libraryName);
 
 // Calls the entry point with one or two counted strings (null for empty)

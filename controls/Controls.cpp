@@ -5,12 +5,11 @@
 
 #include "controls/Forms.h"
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 
 namespace {
 
 const wchar_t* AsWide(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
-
-std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
 // Throws the error for a window the system refused to create.
 [[noreturn]] void ThrowCreateFailed(const char* name) {

@@ -6,6 +6,7 @@
 
 #include "app/main.h"
 #include "localization/uLocalize.h"
+#include "platform/WideText.h"
 #include "resources/ControlIds.h"
 #include "resources/Layout.h"
 
@@ -71,9 +72,6 @@ constexpr LinkRow kLinkTable[] = {
     {L"Bulgarian", L"http://example.net/bg"},
 };
 constexpr wchar_t kGenericAddress[] = L"http://example.com/";
-
-std::wstring ToWide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
 // Sets one caption unless it already shows text.
 void ApplyCaption(const CaptionRow& row, const std::wstring& text) {

@@ -11,13 +11,9 @@ namespace vrifax_run {
 LibraryChecker::LibraryChecker(HMODULE library, const std::wstring& path) : library_(library) {
   const std::wstring name = FileNameOf(path);
   for (const KindRow& row : kKinds) {
-    // FindEntryPoint releases the library when the ordinal is missing: it
-    // gets a reference of its own, so ours stays.
-    HMODULE reference = LoadCheckLibrary(path);
     Entry& entry = entries_[static_cast<std::size_t>(row.kind)];
     try {
-      entry.address = FindEntryPoint(reference, row.ordinal, name);
-      FreeLibrary(reference);  // ours keeps it loaded
+      entry.address = FindEntryPoint(library_, row.ordinal, name);
     } catch (const EError& e) {
       entry.missing = ToUtf8(e.Message());
     }
