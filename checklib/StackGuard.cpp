@@ -50,9 +50,20 @@ char* LowestGuard(char* base, ULONG_PTR page) {
   return base + page + RoundUp(guarantee, page) + page;
 }
 
-}  // namespace
+// The guard page this thread's stack was last seen to have at the right
+// place. While it is still a guard page the stack has not grown into it, so
+// it still stands where it was checked: one query instead of the walk.
+thread_local char* t_knownGuard = nullptr;
+thread_local bool t_guaranteeKept = false;
 
-bool KeepStackGuarantee() {
+bool IsGuardPage(char* at) {
+  MEMORY_BASIC_INFORMATION region{};
+  return VirtualQuery(at, &region, sizeof region) && region.State == MEM_COMMIT &&
+         (region.Protect & PAGE_GUARD) != 0;
+}
+
+// Asks the system for the guarantee unless it is as large already.
+bool AskStackGuarantee() {
   ULONG size = 0;
   if (!SetThreadStackGuarantee(&size)) return false;  // size 0 only reads the guarantee
   if (size >= kStackGuarantee) return true;
@@ -60,17 +71,33 @@ bool KeepStackGuarantee() {
   return SetThreadStackGuarantee(&size) != FALSE;
 }
 
+}  // namespace
+
+bool KeepStackGuarantee() {
+  // A thread's guarantee can only grow: once it is ours it stays.
+  if (t_guaranteeKept) return true;
+  t_guaranteeKept = AskStackGuarantee();
+  return t_guaranteeKept;
+}
+
 bool EnsureStackGuardPage() {
+  if (t_knownGuard != nullptr && IsGuardPage(t_knownGuard)) return true;
+  t_knownGuard = nullptr;
   const ULONG_PTR page = PageSize();
   char* here = static_cast<char*>(__builtin_frame_address(0));
   StackBelow below;
   if (!ReadStackBelow(here, &below)) return false;
   char* lowest = LowestGuard(below.base, page);
-  if (below.highestGuard >= lowest) return true;
+  if (below.highestGuard >= lowest) {
+    t_knownGuard = below.highestGuard;
+    return true;
+  }
   // Reserved pages below the committed ones grow on demand from the guard
   // at the boundary; committed ones get the guard at the lowest place.
   char* guard = below.lowestUsable > lowest ? below.lowestUsable : lowest;
   if (guard + 2 * page > here) return false;
   DWORD previous = 0;
-  return VirtualProtect(guard, page, PAGE_READWRITE | PAGE_GUARD, &previous) != FALSE;
+  if (!VirtualProtect(guard, page, PAGE_READWRITE | PAGE_GUARD, &previous)) return false;
+  t_knownGuard = guard;
+  return true;
 }

@@ -14,9 +14,12 @@
 
 // Asks the system to keep enough stack for the guard's exception handler
 // when this thread's stack overflows. Returns whether the guarantee holds.
+// Once it holds, the thread is not asked again.
 bool KeepStackGuarantee();
 
 // Returns whether this thread's stack has a guard page with the guaranteed
 // room and more below it, putting one there when it has none; false when
 // the stack cannot be read or there is no such room below the frame in use.
+// The page found or placed is remembered per thread and only queried while
+// it is still a guard page.
 bool EnsureStackGuardPage();
