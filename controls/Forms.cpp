@@ -93,6 +93,14 @@ int ScreenDpi(HDC dc) {
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
+// Returns where a window of this size is centred on the desktop that spans
+// all monitors.
+Point CentredPlace(int width, int height) {
+  const Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                     GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  return CentreOnDesktop(desktop, width, height);
+}
+
 }  // namespace
 
 // ---- TForm -----------------------------------------------------------------------
@@ -130,9 +138,12 @@ void TForm::Create() {
     throw EError(u"Cannot compute the window frame");
   }
   const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
-  const HWND hwnd = CreateWindowExW(kFormExStyle, className_, AsWideCaption(), kFormStyle,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                                    frame.bottom - frame.top, owner, nullptr, Instance(), this);
+  // Created where the first show places it, so that the show need not move
+  // a window of the window system's (a round trip to the display).
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const Point at = CentredPlace(width, height);
+  const HWND hwnd = CreateWindowExW(kFormExStyle, className_, AsWideCaption(), kFormStyle, at.x, at.y,
+                                    width, height, owner, nullptr, Instance(), this);
   if (hwnd == nullptr) throw EError(u"Cannot create the main window");
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   BuildControls();
@@ -271,11 +282,10 @@ void TForm::Show() {
     shownOnce_ = true;
     RECT r;
     GetWindowRect(hwnd_.get(), &r);
-    const Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                       GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                       GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    const Point at = CentreOnDesktop(desktop, r.right - r.left, r.bottom - r.top);
-    SetWindowPos(hwnd_.get(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const Point at = CentredPlace(r.right - r.left, r.bottom - r.top);
+    if (at.x != r.left || at.y != r.top) {
+      SetWindowPos(hwnd_.get(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   ShowWindow(hwnd_.get(), SW_SHOWNORMAL);  // returns the previous visibility
   SetForegroundWindow(hwnd_.get());        // refused when another program is in front
