@@ -22,8 +22,9 @@
 #include <iterator>
 
 #include "platform/Errors.h"
-#include "platform/Utf8.h"
 #include "platform/Platform.h"
+#include "platform/ReadAll.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 namespace {
@@ -133,9 +134,10 @@ const char16_t kCp1252High[32] = {
 
 }  // namespace
 
-bool ReadWholeFile(const std::u16string& path, FileContent& content) {
+bool ReadWholeFile(const std::u16string& path, FileContent& content, bool roomToWiden) {
   content.units.clear();
   content.size = 0;
+  content.offset = 0;
   const std::string name = platform::ToUtf8(path);
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) {
@@ -145,25 +147,16 @@ bool ReadWholeFile(const std::u16string& path, FileContent& content) {
   }
   FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) ThrowCannotOpen(path, errno);
-  // Read straight into the result: the size and a spare byte first (so that
-  // the read that finds the end needs no larger buffer), then whatever more
-  // or less the file turns out to hold.
-  std::size_t have = 0;
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    content.units.resize(static_cast<std::size_t>(st.st_size) / 2 + 1);
-  for (;;) {
-    if (have == content.units.size() * 2) content.units.resize(content.units.size() + 32768);
-    char* at = reinterpret_cast<char*>(&content.units[0]) + have;
-    const ssize_t got = ::read(fd.get(), at, content.units.size() * 2 - have);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowCannotOpen(path, errno);
+  const std::size_t expected = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+                                   ? static_cast<std::size_t>(st.st_size)
+                                   : 0;
+  ReadAll(content, expected, roomToWiden, [&](char* at, std::size_t room) {
+    for (;;) {
+      const ssize_t got = ::read(fd.get(), at, room);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) ThrowCannotOpen(path, errno);
     }
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  content.units.resize((have + 1) / 2);
-  content.size = have;
+  });
   return true;
 }
 
@@ -187,11 +180,17 @@ void SearchDirectory(const std::u16string& pattern, const std::function<void(con
 
 std::u16string DecodeAnsi(const char* data, std::size_t size) {
   std::u16string out(size, u'\0');
+  if (size) DecodeAnsiInto(data, size, &out[0]);
+  return out;
+}
+
+std::size_t DecodeAnsiInto(const char* data, std::size_t size, char16_t* out) {
+  // Byte i is read before unit i is written, which lies at or before it.
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char b = static_cast<unsigned char>(data[i]);
     out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
   }
-  return out;
+  return size;
 }
 
 void UpperCaseInPlace(char16_t* text, std::size_t length) {

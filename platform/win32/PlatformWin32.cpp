@@ -1,11 +1,13 @@
 // Win32 implementation of the platform layer: the one the program ships with.
 #include <windows.h>
 
-#include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/Platform.h"
+#include "platform/ReadAll.h"
 
 namespace platform {
 namespace {
@@ -83,9 +85,10 @@ std::u16string FullPath(const std::u16string& path) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::u16string& path, FileContent& content) {
+bool ReadWholeFile(const std::u16string& path, FileContent& content, bool roomToWiden) {
   content.units.clear();
   content.size = 0;
+  content.offset = 0;
   const DWORD attrs = GetFileAttributesW(W(path));
   if (attrs == INVALID_FILE_ATTRIBUTES) {
     if (MeansNoFile(GetLastError())) return false;
@@ -100,25 +103,15 @@ bool ReadWholeFile(const std::u16string& path, FileContent& content) {
     if (MeansNoFile(err)) return false;  // gone since the attribute test
     ThrowCannotOpen(path, err);
   }
-  // Read straight into the result: the size and a spare byte first (so that
-  // the read that finds the end needs no larger buffer), then whatever more
-  // or less the file turns out to hold.
-  std::size_t have = 0;
   LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
-    content.units.resize(static_cast<std::size_t>(size.QuadPart) / 2 + 1);
-  for (;;) {
-    if (have == content.units.size() * 2) content.units.resize(content.units.size() + 32768);
-    const std::size_t room = content.units.size() * 2 - have;
+  const std::size_t expected =
+      GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
+  ReadAll(content, expected, roomToWiden, [&](char* at, std::size_t room) {
     const DWORD ask = room > 0x40000000u ? 0x40000000u : static_cast<DWORD>(room);
     DWORD got = 0;
-    if (!ReadFile(file.get(), reinterpret_cast<char*>(&content.units[0]) + have, ask, &got, nullptr))
-      ThrowCannotOpen(path, GetLastError());
-    if (got == 0) break;
-    have += got;
-  }
-  content.units.resize((have + 1) / 2);
-  content.size = have;
+    if (!ReadFile(file.get(), at, ask, &got, nullptr)) ThrowCannotOpen(path, GetLastError());
+    return static_cast<std::size_t>(got);
+  });
   return true;
 }
 
@@ -136,14 +129,70 @@ void SearchDirectory(const std::u16string& pattern, const std::function<void(con
   } while (FindNextFileW(find.get(), &data));  // false: no more names (or a failure, which ends the search too)
 }
 
+
+namespace {
+
+// The lead-byte ranges of the ANSI code page; none on single-byte pages.
+struct LeadBytes {
+  bool any = false;
+  bool lead[256] = {};
+};
+
+const LeadBytes& AnsiLeadBytes() {
+  static const LeadBytes table = [] {
+    LeadBytes t;
+    CPINFO info{};
+    if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize < 2) return t;
+    for (int i = 0; i + 1 < MAX_LEADBYTES && (info.LeadByte[i] || info.LeadByte[i + 1]); i += 2) {
+      for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) t.lead[b] = t.any = true;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Returns where a piece of data[from, size) of about `want` bytes may end
+// without splitting a character: anywhere on single-byte pages; else after
+// the last line feed in the piece (never part of a double-byte character),
+// or, in a piece without one, after the last whole pair or single byte.
+std::size_t PieceEnd(const unsigned char* data, std::size_t from, std::size_t size, std::size_t want) {
+  if (size - from <= want) return size;
+  const std::size_t limit = from + want;
+  const LeadBytes& leads = AnsiLeadBytes();
+  if (!leads.any) return limit;
+  for (std::size_t i = limit; i > from; --i)
+    if (data[i - 1] == '\n') return i;
+  std::size_t i = from;
+  while (i < limit) i += leads.lead[data[i]] ? 2 : 1;
+  return i < size ? i : size;
+}
+
+}  // namespace
+
+std::size_t DecodeAnsiInto(const char* data, std::size_t size, char16_t* out) {
+  // In pieces through a buffer of its own: the system's conversion takes
+  // no overlapping buffers, and a piece decodes to no more units than it
+  // has bytes, so each copy lands on bytes already decoded.
+  constexpr std::size_t kPiece = 65536;
+  std::vector<wchar_t> piece(kPiece + 1);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  std::size_t written = 0;
+  for (std::size_t from = 0; from < size;) {
+    const std::size_t to = PieceEnd(bytes, from, size, kPiece);
+    const int got = MultiByteToWideChar(CP_ACP, 0, data + from, static_cast<int>(to - from), piece.data(),
+                                        static_cast<int>(kPiece + 1));
+    if (got > 0) {
+      std::memmove(out + written, piece.data(), static_cast<std::size_t>(got) * sizeof(char16_t));
+      written += static_cast<std::size_t>(got);
+    }
+    from = to;
+  }
+  return written;
+}
+
 std::u16string DecodeAnsi(const char* data, std::size_t size) {
-  if (size == 0) return std::u16string();
-  const int n = size > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
-  const int need = MultiByteToWideChar(CP_ACP, 0, data, n, nullptr, 0);
-  if (need <= 0) return std::u16string();  // undecodable: reads as empty
-  std::u16string out(static_cast<std::size_t>(need), u'\0');
-  const int got = MultiByteToWideChar(CP_ACP, 0, data, n, reinterpret_cast<wchar_t*>(&out[0]), need);
-  out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  std::u16string out(size, u'\0');  // at most one unit per byte
+  if (size) out.resize(DecodeAnsiInto(data, size, &out[0]));
   return out;
 }
 

@@ -24,18 +24,33 @@ std::string Bytes(const platform::FileContent& c) {
   return std::string(reinterpret_cast<const char*>(c.bytes()), c.size);
 }
 
+// Both layouts hold every byte. Laid out for widening, content without a
+// UTF-16 mark has a unit per byte and starts a byte per byte in; marked
+// content stays packed.
 TEST(ReadWholeFile, ReadsEveryByteOfFilesOfAnyLength) {
   TempDir dir;
   std::string big(200000, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);
-  const std::string contents[] = {"", "a", "ab", "abc", std::string("\0\xFF\xFE", 3), big, big + "x"};
+  const std::string contents[] = {"",     "a",       "ab",          "abc", std::string("\0\xFF\xFE", 3),
+                                  big,    big + "x", "\xFF\xFE" + big, "\xFE\xFF" "ab", "\xFF",
+                                  "\xFE\xFE"};
   int n = 0;
   for (const std::string& bytes : contents) {
-    const std::u16string path = dir.Write(u"f" + std::u16string(1, static_cast<char16_t>(u'0' + n++)), bytes);
-    platform::FileContent content;
-    ASSERT_TRUE(platform::ReadWholeFile(path, content)) << bytes.size();
-    EXPECT_EQ(content.size, bytes.size());
-    EXPECT_EQ(Bytes(content), bytes) << "length " << bytes.size();
+    const std::u16string path = dir.Write(u"f" + std::u16string(1, static_cast<char16_t>(u'a' + n++)), bytes);
+    for (const bool widen : {false, true}) {
+      platform::FileContent content;
+      ASSERT_TRUE(platform::ReadWholeFile(path, content, widen)) << bytes.size();
+      EXPECT_EQ(content.size, bytes.size());
+      EXPECT_EQ(Bytes(content), bytes) << "length " << bytes.size() << " widen " << widen;
+      const bool marked = bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0);
+      if (!widen || marked) {
+        EXPECT_EQ(content.offset, 0u) << "packed, length " << bytes.size();
+        EXPECT_EQ(content.units.size(), (bytes.size() + 1) / 2) << "packed, length " << bytes.size();
+      } else {
+        EXPECT_GE(content.offset, bytes.size()) << "room before the bytes, length " << bytes.size();
+        EXPECT_GE(content.units.size(), bytes.size()) << "a unit per byte, length " << bytes.size();
+      }
+    }
   }
 }
 
@@ -193,6 +208,21 @@ TEST(UpperCaseInPlace, LatinCyrillicAndGreekLetters) {
 TEST(DecodeAnsi, AsciiAndLengths) {
   EXPECT_EQ(platform::DecodeAnsi("[main]\r\nA=1", 11), u"[main]\r\nA=1");
   EXPECT_EQ(platform::DecodeAnsi("", 0), u"");
+}
+
+// Decoding over the bytes themselves, as a file is decoded where it was
+// read: the bytes lie their own length after the units, and the result is
+// the same as decoded apart, also across the pieces the decoder works in.
+TEST(DecodeAnsi, IntoItsOwnBufferAsApart) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65537}, std::size_t{200001}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 97 == 0 ? '\n' : 0x20 + i % 0xDF);
+    std::u16string buffer(size + 1, u'\0');
+    char* at = reinterpret_cast<char*>(&buffer[0]) + buffer.size() * 2 - size;
+    std::memcpy(at, bytes.data(), size);
+    const std::size_t n = platform::DecodeAnsiInto(at, size, &buffer[0]);
+    EXPECT_EQ(buffer.substr(0, n), platform::DecodeAnsi(bytes.data(), size)) << size;
+  }
 }
 
 #ifndef _WIN32
