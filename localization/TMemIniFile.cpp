@@ -1,15 +1,17 @@
 // TMemIniFile: decoding, line parsing and hashed reads of one language file.
 //
-// The decoded text is the only copy of the content: a section is stored as
-// the offsets of its header line and of its body, and nothing is stored per
-// line, so short lines cost no more than their text. Names and values are
-// found again in the text when needed. The indexes (sections of the reader,
-// keys of a section) are open-addressing tables of offsets with a byte of
-// each name's hash, built on the first read that needs them and sized once
-// from the number of names, so a table costs 5 bytes per slot at a load of
-// at most two thirds.
+// The decoded text is the only copy of the content, decoded over the bytes
+// it comes from in the buffer they were read into (UTF-16 files are used as
+// they lie): a section is stored as the offsets of its header line and of
+// its body, and nothing is stored per line, so short lines cost no more
+// than their text. Names and values are found again in the text when
+// needed. The indexes (sections of the reader, keys of a section) are
+// open-addressing tables of offsets with a byte of each name's hash, built
+// on the first read that needs them, 5 bytes per slot at a load of at most
+// two thirds; a large one grows with the names that differ.
 #include "localization/TMemIniFile.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+double g_estimateScale = 1.0;  // see SetIndexEstimateScaleForTesting
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool kLittleEndianHost = true;
@@ -33,11 +37,11 @@ struct Slice {
   std::uint32_t len = 0;
 };
 
-// One section: where its header starts (the "[") and where its body (the
-// lines up to the next header, or the end) starts.
+// One section: where its header starts (the "["). Its body (the lines up
+// to the next header, or the end) starts on the line after; that is found
+// again when needed, so a file of short headers costs 4 bytes a header.
 struct SectionRec {
   std::uint32_t header = 0;
-  std::uint32_t body = 0;
 };
 
 // Returns true for the characters that trimming removes (U+0001..U+0020;
@@ -117,6 +121,48 @@ EntryParts SplitEntry(const char16_t* t, std::size_t start, std::size_t end) {
           {static_cast<std::uint32_t>(vs), static_cast<std::uint32_t>(end - vs)}};
 }
 
+// Estimates how many different values were added, from their hashes
+// (HyperLogLog with 4096 registers: about 1.6 % off, for any number).
+class DistinctEstimate {
+ public:
+  void Add(std::uint32_t hash) {
+    const std::uint32_t h = Mix(hash);
+    const std::uint32_t rest = (h << kIndexBits) | (1u << (kIndexBits - 1));  // never zero
+    const std::uint8_t rank = static_cast<std::uint8_t>(__builtin_clz(rest) + 1);
+    std::uint8_t& r = registers_[h >> (32 - kIndexBits)];
+    if (rank > r) r = rank;
+  }
+
+  std::size_t Value() const {
+    double sum = 0;
+    std::size_t zeros = 0;
+    for (const std::uint8_t r : registers_) {
+      sum += 1.0 / static_cast<double>(1ull << r);
+      if (r == 0) ++zeros;
+    }
+    constexpr double m = kRegisters;
+    double e = 0.7213 / (1 + 1.079 / m) * m * m / sum;
+    if (e <= 2.5 * m && zeros > 0) e = m * std::log(m / static_cast<double>(zeros));  // few values: count the empty registers
+    return static_cast<std::size_t>(e + 0.5);
+  }
+
+ private:
+  static constexpr int kIndexBits = 12;
+  static constexpr std::size_t kRegisters = std::size_t{1} << kIndexBits;
+
+  // Spreads the bits of a name hash over the whole word.
+  static std::uint32_t Mix(std::uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+  }
+
+  std::uint8_t registers_[kRegisters] = {};
+};
+
 // A table from upper-cased names to references (a section's number, an
 // entry line's offset); a repeated name keeps the last reference added. The
 // names stay in the text: nameOf(ref) finds a reference's name there.
@@ -128,27 +174,24 @@ class NameIndex {
       : text_(text), nameOf_(nameOf), owner_(owner) {}
 
   // Builds the table for count references, which forEach(add) hands to
-  // add(ref, name) in file order. The names are upper-cased in batches (one
-  // call each).
+  // add(ref, name) in file order. A small table is sized for count names; a
+  // large one for the number of different names, estimated in a first pass,
+  // so that repeated names (a file of "=" lines, say) cost no slots. Should
+  // the estimate fall short, the table grows.
   template <class ForEach>
   void Build(std::size_t count, ForEach forEach) {
-    const std::size_t cap = count + count / 2 + 1;
-    refs_.assign(cap, kNone);
-    tags_.assign(cap, 0);
-    std::u16string pool;
-    std::vector<std::pair<std::uint32_t, Slice>> batch;  // reference, its name in pool
-    auto flush = [&] {
-      if (!pool.empty()) platform::UpperCaseInPlace(&pool[0], pool.size());
-      for (const auto& item : batch) Insert(item.first, pool.data() + item.second.off, item.second.len);
-      pool.clear();
-      batch.clear();
-    };
-    forEach([&](std::uint32_t ref, const Slice& name) {
-      batch.push_back({ref, {static_cast<std::uint32_t>(pool.size()), name.len}});
-      pool.append(text_ + name.off, name.len);
-      if (pool.size() >= kBatchUnits || batch.size() >= kBatchNames) flush();
-    });
-    flush();
+    std::size_t names = count;
+    if (count > kFirstNames) {
+      DistinctEstimate distinct;
+      ForEachUpperName(forEach, [&](std::uint32_t, const char16_t* upper, std::size_t n) {
+        distinct.Add(HashUnits(upper, n));
+      });
+      const auto estimate = static_cast<std::size_t>(static_cast<double>(distinct.Value()) * g_estimateScale);
+      const std::size_t margin = estimate + estimate / 16 + 16;  // the estimate is within about 2 %
+      if (margin < names) names = margin;
+    }
+    Resize(names + names / 2 + 1);
+    ForEachUpperName(forEach, [&](std::uint32_t ref, const char16_t* upper, std::size_t n) { Insert(ref, upper, n); });
   }
 
   // Returns the reference of the upper-cased name, or kNone.
@@ -163,6 +206,7 @@ class NameIndex {
 
  private:
   static constexpr std::size_t kBatchUnits = 32768, kBatchNames = 4096;
+  static constexpr std::size_t kFirstNames = 4096;
 
   static std::uint8_t Tag(std::uint32_t h) { return static_cast<std::uint8_t>(h); }
   std::size_t SlotOf(std::uint32_t h) const {
@@ -182,8 +226,14 @@ class NameIndex {
     const std::uint32_t h = HashUnits(upper, n);
     for (std::size_t s = SlotOf(h);; s = s + 1 == refs_.size() ? 0 : s + 1) {
       if (refs_[s] == kNone) {
+        if (3 * (used_ + 1) > 2 * refs_.size()) {
+          Grow();  // at most two thirds used, for short probes
+          Insert(ref, upper, n);
+          return;
+        }
         refs_[s] = ref;
         tags_[s] = Tag(h);
+        ++used_;
         return;
       }
       if (tags_[s] == Tag(h) && Equals(refs_[s], upper, n)) {
@@ -193,11 +243,58 @@ class NameIndex {
     }
   }
 
+  // Calls fn(ref, upper, n) for each reference that forEach(add) hands to
+  // add(ref, name), with the name upper-cased; the names are upper-cased in
+  // batches (one call each).
+  template <class ForEach, class Fn>
+  void ForEachUpperName(ForEach forEach, Fn fn) const {
+    std::u16string pool;
+    std::vector<std::pair<std::uint32_t, Slice>> batch;  // reference, its name in pool
+    auto flush = [&] {
+      if (!pool.empty()) platform::UpperCaseInPlace(&pool[0], pool.size());
+      for (const auto& item : batch) fn(item.first, pool.data() + item.second.off, item.second.len);
+      pool.clear();
+      batch.clear();
+    };
+    forEach([&](std::uint32_t ref, const Slice& name) {
+      batch.push_back({ref, {static_cast<std::uint32_t>(pool.size()), name.len}});
+      pool.append(text_ + name.off, name.len);
+      if (pool.size() >= kBatchUnits || batch.size() >= kBatchNames) flush();
+    });
+    flush();
+  }
+
+  void Resize(std::size_t cap) {
+    refs_.assign(cap, kNone);
+    tags_.assign(cap, 0);
+    used_ = 0;
+  }
+
+  // Half as large again, every name placed anew (their hashes are not kept).
+  void Grow() {
+    std::vector<std::uint32_t> old;
+    old.swap(refs_);
+    Resize(old.size() + old.size() / 2 + 1);
+    for (const std::uint32_t ref : old) {
+      if (ref == kNone) continue;
+      const Slice name = nameOf_(owner_, ref);
+      scratch_.assign(text_ + name.off, name.len);
+      if (name.len) platform::UpperCaseInPlace(&scratch_[0], name.len);
+      const std::uint32_t h = HashUnits(scratch_.data(), name.len);
+      std::size_t s = SlotOf(h);
+      while (refs_[s] != kNone) s = s + 1 == refs_.size() ? 0 : s + 1;
+      refs_[s] = ref;
+      tags_[s] = Tag(h);
+      ++used_;
+    }
+  }
+
   const char16_t* text_;
   NameOf nameOf_;
   const void* owner_;
   std::vector<std::uint32_t> refs_;
   std::vector<std::uint8_t> tags_;
+  std::size_t used_ = 0;
   mutable std::u16string scratch_;
 };
 
@@ -208,46 +305,46 @@ std::size_t FindNul(const char16_t* p, std::size_t n) {
   return n;
 }
 
-std::u16string DecodeUtf16(const unsigned char* p, std::size_t n, bool bigEndian) {
+// The decoders below write their units to out and return how many. out may
+// lie in p's own buffer when p lies at least n bytes after it: they read
+// each byte (each character's bytes) before they write a unit, and write no
+// more units than they have read bytes, so no unit lands on a byte still to
+// be read. That lets a file be decoded where it was read.
+
+std::size_t DecodeUtf16Into(const unsigned char* p, std::size_t n, bool bigEndian, char16_t* out) {
   const std::size_t units = n / 2;  // a last odd byte is ignored
-  std::u16string out(units, u'\0');
   const int hi = bigEndian ? 0 : 1;
   const int lo = 1 - hi;
-  std::size_t len = units;
   for (std::size_t i = 0; i < units; ++i) {
     const char16_t c = static_cast<char16_t>(p[2 * i + lo] | (p[2 * i + hi] << 8));
-    if (c == 0) {
-      len = i;
-      break;
-    }
+    if (c == 0) return i;
     out[i] = c;
   }
-  out.resize(len);
-  return out;
+  return units;
 }
 
-// Appends code point cp as UTF-16.
-inline void AppendCodePoint(std::u16string& out, std::uint32_t cp) {
+// Writes code point cp as UTF-16 at out; returns the units written.
+inline std::size_t PutCodePoint(char16_t* out, std::uint32_t cp) {
   if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    out[0] = static_cast<char16_t>(cp);
+    return 1;
   }
+  cp -= 0x10000;
+  out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  return 2;
 }
 
 // Decodes UTF-8; each malformed sequence becomes one U+FFFD, and decoding
 // goes on after it (overlong forms, surrogates and values beyond U+10FFFF
 // are malformed).
-std::u16string DecodeUtf8(const unsigned char* p, std::size_t n) {
-  std::u16string out;
-  out.reserve(n);
+std::size_t DecodeUtf8Into(const unsigned char* p, std::size_t n, char16_t* out) {
+  std::size_t w = 0;
   std::size_t i = 0;
   while (i < n) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      out.push_back(b);
+      out[w++] = b;
       ++i;
       continue;
     }
@@ -260,22 +357,48 @@ std::u16string DecodeUtf8(const unsigned char* p, std::size_t n) {
     } else if (b >= 0xF0 && b <= 0xF4) {
       need = 3, cp = b & 0x07, min = 0x10000;
     } else {
-      out.push_back(0xFFFD);
+      out[w++] = 0xFFFD;
       ++i;
       continue;
     }
     std::size_t j = 1;
     for (; j <= need && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) cp = (cp << 6) | (p[i + j] & 0x3F);
     if (j <= need || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
+      out[w++] = 0xFFFD;
       i += j;  // skip the lead and the continuation bytes seen
       continue;
     }
-    AppendCodePoint(out, cp);
+    w += PutCodePoint(out + w, cp);  // 4 bytes make 2 units, fewer bytes 1
     i += need + 1;
   }
-  out.resize(FindNul(out.data(), out.size()));
-  return out;
+  return w;
+}
+
+// Returns p[0, n) decoded as the language file's content: by its mark UTF-16
+// (either order) or UTF-8, else the ANSI code page; the text ends at its
+// first U+0000 (for ANSI, at the first zero byte).
+std::size_t DecodeContentInto(const unsigned char* p, std::size_t n, char16_t* out) {
+  std::size_t len = 0;
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    len = DecodeUtf16Into(p + 2, n - 2, false, out);
+  } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    len = DecodeUtf16Into(p + 2, n - 2, true, out);
+  } else if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    len = DecodeUtf8Into(p + 3, n - 3, out);
+  } else {
+    const void* nul = n ? std::memchr(p, 0, n) : nullptr;
+    const std::size_t bytes = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - p) : n;
+    len = platform::DecodeAnsiInto(reinterpret_cast<const char*>(p), bytes, out);
+  }
+  return FindNul(out, len);
+}
+
+// Returns the content decoded where it lies, its buffer becoming the text's.
+std::u16string DecodeInPlace(platform::FileContent&& content) {
+  std::u16string text = std::move(content.units);
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + content.offset;
+  text.resize(DecodeContentInto(p, content.size, &text[0]));
+  return text;
 }
 
 }  // namespace
@@ -288,6 +411,12 @@ struct TMemIniFile::Impl {
   mutable std::unordered_map<std::uint32_t, NameIndex> keyIndexes;  // by section number
 
   void Parse(std::size_t from = 0);
+  std::size_t BodyStart(std::size_t s) const {
+    const char16_t* t = text.data();
+    std::size_t i = FindLineEnd(t, sections[s].header, end);
+    if (i < end) i += (t[i] == u'\r' && i + 1 < end && t[i + 1] == u'\n') ? 2 : 1;
+    return i;
+  }
   std::size_t BodyEnd(std::size_t s) const { return s + 1 < sections.size() ? sections[s + 1].header : end; }
   Slice SectionNameSlice(std::size_t s) const;
   // Returns the parts of the entry line starting (trimmed) at start.
@@ -315,9 +444,8 @@ void TMemIniFile::Impl::Parse(std::size_t from) {
   sections.reserve(headers);
   // A body ends at the "[" of the next header: what lies before it on that
   // line is blank, so the body's lines are the same as in the whole text.
-  ForEachLine(t, from, end, [&](std::size_t start, std::size_t e, std::size_t next) {
-    if (IsHeader(t, start, e))
-      sections.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(next)});
+  ForEachLine(t, from, end, [&](std::size_t start, std::size_t e, std::size_t) {
+    if (IsHeader(t, start, e)) sections.push_back({static_cast<std::uint32_t>(start)});
   });
 }
 
@@ -339,11 +467,11 @@ const NameIndex& TMemIniFile::Impl::KeyIndex(std::uint32_t s) const {
       this);
   const char16_t* t = text.data();
   std::size_t entries = 0;
-  ForEachLine(t, sections[s].body, BodyEnd(s), [&](std::size_t start, std::size_t e, std::size_t) {
+  ForEachLine(t, BodyStart(s), BodyEnd(s), [&](std::size_t start, std::size_t e, std::size_t) {
     if (std::char_traits<char16_t>::find(t + start, e - start, u'=')) ++entries;
   });
   index.Build(entries, [&](auto&& add) {
-    ForEachLine(t, sections[s].body, BodyEnd(s), [&](std::size_t start, std::size_t e, std::size_t) {
+    ForEachLine(t, BodyStart(s), BodyEnd(s), [&](std::size_t start, std::size_t e, std::size_t) {
       const EntryParts parts = SplitEntry(t, start, e);
       if (parts.key.len != kNone) add(static_cast<std::uint32_t>(start), parts.key);
     });
@@ -374,8 +502,10 @@ std::uint32_t TMemIniFile::Impl::FindEntry(const std::u16string& section, const 
 TMemIniFile::TMemIniFile() : impl_(new Impl) {}
 
 TMemIniFile::TMemIniFile(const std::u16string& path) : impl_(new Impl) {
+  // Read laid out for widening: the text is decoded over the bytes it
+  // comes from, and one buffer holds the file first and the text after.
   platform::FileContent content;
-  if (!platform::ReadWholeFile(path, content)) return;
+  if (!platform::ReadWholeFile(path, content, true)) return;
   const unsigned char* p = content.bytes();
   if (kLittleEndianHost && content.size >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
     // UTF-16LE on a little-endian machine: the text is already where it
@@ -387,7 +517,7 @@ TMemIniFile::TMemIniFile(const std::u16string& path) : impl_(new Impl) {
     impl_->Parse(1);
     return;
   }
-  impl_->text = DecodeLanguageFileBytes(p, content.size);
+  impl_->text = DecodeInPlace(std::move(content));
   impl_->Parse();
 }
 
@@ -442,10 +572,10 @@ std::u16string TMemIniFile::SectionName(std::size_t i) const {
 }
 
 std::vector<std::u16string> TMemIniFile::SectionLines(std::size_t i) const {
-  const SectionRec& rec = impl_->sections.at(i);
+  static_cast<void>(impl_->sections.at(i));  // out of range: std::out_of_range
   const char16_t* t = impl_->text.data();
   std::vector<std::u16string> out;
-  ForEachLine(t, rec.body, impl_->BodyEnd(i), [&](std::size_t start, std::size_t end, std::size_t) {
+  ForEachLine(t, impl_->BodyStart(i), impl_->BodyEnd(i), [&](std::size_t start, std::size_t end, std::size_t) {
     const EntryParts parts = SplitEntry(t, start, end);
     if (parts.key.len == kNone) {
       out.push_back(impl_->SliceText(parts.value));
@@ -457,15 +587,8 @@ std::vector<std::u16string> TMemIniFile::SectionLines(std::size_t i) const {
 }
 
 std::u16string DecodeLanguageFileBytes(const void* data, std::size_t size) {
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) return DecodeUtf16(p + 2, size - 2, false);
-  if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) return DecodeUtf16(p + 2, size - 2, true);
-  if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return DecodeUtf8(p + 3, size - 3);
-  // ANSI: the text ends at the first zero byte.
-  const void* nul = size ? std::memchr(p, 0, size) : nullptr;
-  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - p) : size;
-  std::u16string out = platform::DecodeAnsi(reinterpret_cast<const char*>(p), len);
-  out.resize(FindNul(out.data(), out.size()));
+  std::u16string out(size, u'\0');  // at most one unit per byte
+  out.resize(DecodeContentInto(static_cast<const unsigned char*>(data), size, &out[0]));
   return out;
 }
 
@@ -487,6 +610,8 @@ std::size_t HexMarker(const char16_t* p, std::size_t n) {
 }
 
 }  // namespace
+
+void SetIndexEstimateScaleForTesting(double scale) { g_estimateScale = scale > 0 ? scale : 1.0; }
 
 bool TryParseIniInt(const std::u16string& value, std::int32_t& out) {
   const char16_t* p = value.data();

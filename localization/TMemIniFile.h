@@ -71,6 +71,10 @@ class TMemIniFile {
 // cut at the first NUL character.
 std::u16string DecodeLanguageFileBytes(const void* data, std::size_t size);
 
+// Test seam: scales the estimate by which a large index is sized (1 by
+// default; a small scale makes the index grow while it is built).
+void SetIndexEstimateScaleForTesting(double scale);
+
 // Parses value by the integer syntax above; returns false (and leaves out
 // untouched) when it is no valid integer.
 bool TryParseIniInt(const std::u16string& value, std::int32_t& out);

@@ -52,6 +52,8 @@ std::u16string ShortEntry(std::size_t i) { return u"k" + Number(i) + u"=v"; }
 std::u16string Entry80(std::size_t i) { return u"Key" + Number(i) + u" = " + std::u16string(70, u'x'); }
 std::u16string Line1000(std::size_t i) { return u"Key" + Number(i) + u"=" + std::u16string(1000, u'y'); }
 std::u16string Header(std::size_t i) { return u"[s" + Number(i) + u"]"; }
+std::u16string BareEquals(std::size_t) { return u"="; }
+std::u16string RepeatedHeader(std::size_t) { return u"[a]"; }
 
 const Case kCases[] = {
     {"1-char lines", false, &OneChar},
@@ -60,6 +62,11 @@ const Case kCases[] = {
     {"1000-char entries", false, &Line1000},
     {"short section headers", false, &Header},
     {"1-char lines, UTF-8", true, &OneChar},
+    {"short entries, UTF-8", true, &ShortEntry},
+    {"\"=\" lines, UTF-8", true, &BareEquals},
+    {"\"=\" lines", false, &BareEquals},
+    {"short section headers, UTF-8", true, &Header},
+    {"\"[a]\" lines, UTF-8", true, &RepeatedHeader},
 };
 
 // The window's keys, read after the load as the lookup does.
@@ -208,7 +215,7 @@ void PrintRow(const char* name, const char* what, std::size_t bytes, const Sampl
   };
   const auto ms = lohi(s.ms);
   const double mb = static_cast<double>(bytes) / 1e6;
-  std::printf("  %-24s %-8s %6.2f MB  %8.1f ms [%.1f-%.1f]  peak WS %5.2f x size  private %5.2f x size\n",
+  std::printf("  %-30s %-8s %6.2f MB  %8.1f ms [%.1f-%.1f]  peak WS %5.2f x size  private %5.2f x size\n",
               name, what, mb, Median(s.ms), ms.first, ms.second, Median(s.peak) / static_cast<double>(bytes),
               Median(s.priv) / static_cast<double>(bytes));
 }

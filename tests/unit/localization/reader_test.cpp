@@ -290,6 +290,88 @@ TEST(TMemIniFileEncoding, DecodesRealFilesByTheirMark) {
   }
 }
 
+// A file is decoded over the bytes it was read into; files larger than the
+// pieces the ANSI decoder works in, with characters of every UTF-8 length
+// and malformed ones at every alignment, must read as the same bytes
+// decoded apart (FromBytes).
+TEST(TMemIniFileEncoding, LargeFilesDecodeWhereTheyWereReadAsApart) {
+  std::string utf8 = "\xEF\xBB\xBF[main]\nLangID=7\n[s]\n";
+  std::string ansi = "[main]\nLangID=7\n[s]\n";
+  std::u16string wide = u"[main]\nLangID=7\n[s]\n";
+  const char* const pieces[] = {"a", "\xD0\x96", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3(", "\xE0\x80\x80", "\xF8"};
+  for (int i = 0; utf8.size() < 300000; ++i) {
+    const std::string n = std::to_string(i);
+    utf8 += "k" + n + "=" + pieces[i % 7] + pieces[(i / 7) % 7] + (i % 3 ? "\n" : "\r\n");
+    ansi += "k" + n + "=" + std::string(1, static_cast<char>(0x80 + i % 128)) + "\xE9\n";
+    wide += u"k" + std::u16string(n.begin(), n.end()) + u"=\u0416\n";
+  }
+  std::string oneLine = "[s]\nk=";
+  for (int i = 0; i < 200000; ++i) oneLine += static_cast<char>(0x20 + i % 0xDF);
+  std::string be = "\xFE\xFF";
+  for (char16_t c : wide) be += std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+  const struct {
+    const char* name;
+    const std::string& bytes;
+  } cases[] = {{"utf8.lng", utf8}, {"ansi.lng", ansi}, {"one-line.lng", oneLine}, {"utf16be.lng", be}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    const TMemIniFile ini(dir.Write(std::u16string(c.name, c.name + std::strlen(c.name)), c.bytes));
+    const auto apart = TMemIniFile::FromBytes(c.bytes.data(), c.bytes.size());
+    ASSERT_EQ(ini.SectionCount(), apart->SectionCount()) << c.name;
+    for (std::size_t i = 0; i < ini.SectionCount(); ++i) {
+      EXPECT_EQ(ini.SectionName(i), apart->SectionName(i)) << c.name;
+      EXPECT_EQ(ini.SectionLines(i), apart->SectionLines(i)) << c.name << " section " << i;
+    }
+    if (c.name[0] != 'o') {
+      EXPECT_EQ(ini.ReadInt(u"main", u"LangID", -1), 7) << c.name;
+    }
+  }
+  const TMemIniFile ini(dir.File(u"utf8.lng"));
+  EXPECT_EQ(ini.ReadText(u"s", u"k1", kDef), u"\u0416a") << "two-byte then one-byte characters";
+  EXPECT_EQ(ini.ReadText(u"s", u"k9", kDef), u"\u20AC\u0416") << "three bytes, then two";
+  EXPECT_EQ(ini.ReadText(u"s", u"k3", kDef), u"\U0001F600a") << "a pair from four bytes";
+  EXPECT_EQ(ini.ReadText(u"s", u"k4", kDef), u"\uFFFD(a") << "a cut sequence";
+}
+
+// An index sized for too few names grows while it is built and keeps every
+// name, the last of each.
+TEST(TMemIniFileLines, AnIndexSizedTooSmallGrows) {
+  std::u16string text = u"[s]\n";
+  for (int i = 0; i < 30000; ++i) {
+    const std::string n = std::to_string(i % 20000);
+    text += u"k" + std::u16string(n.begin(), n.end()) + u"=" + std::u16string(n.begin(), n.end()) + (i < 20000 ? u"\n" : u"b\n");
+  }
+  SetIndexEstimateScaleForTesting(0.01);
+  const auto ini = TMemIniFile::FromText(text);
+  const std::u16string first = ini->ReadText(u"s", u"k0", kDef);  // the index is built by the first read
+  SetIndexEstimateScaleForTesting(1.0);
+  EXPECT_EQ(first, u"0b");
+  int wrong = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    const std::u16string value = std::u16string(n.begin(), n.end()) + (i < 10000 ? u"b" : u"");
+    if (ini->ReadText(u"s", u"K" + std::u16string(n.begin(), n.end()), kDef) != value) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "names lost or stale after the index grew";
+  EXPECT_EQ(ini->ReadText(u"s", u"k20000", kDef), kDef);
+}
+
+// Repeated names take no room in a large index: many "=" lines and one key
+// written again and again still read as the last of each.
+TEST(TMemIniFileLines, RepeatedNamesInALargeSection) {
+  std::u16string text = u"[s]\n";
+  for (int i = 0; i < 50000; ++i) {
+    const std::string n = std::to_string(i);
+    text += i % 2 ? u"=" + std::u16string(n.begin(), n.end()) + u"\n" : u"same=" + std::u16string(n.begin(), n.end()) + u"\n";
+  }
+  text += u"other=x\n";
+  const auto ini = TMemIniFile::FromText(text);
+  EXPECT_EQ(ini->ReadText(u"s", u"", kDef), u"49999");
+  EXPECT_EQ(ini->ReadText(u"s", u"SAME", kDef), u"49998");
+  EXPECT_EQ(ini->ReadText(u"s", u"other", kDef), u"x");
+  EXPECT_EQ(ini->ReadText(u"s", u"none", kDef), kDef);
+}
+
 TEST(TMemIniFileEncoding, Utf8WithoutMarkIsReadInTheAnsiCodePage) {
   TempDir dir;
   const TMemIniFile ini(dir.Write(u"utf8-nomark.lng", testfiles::Utf8(kContent)));
