@@ -14,6 +14,12 @@ using testfiles::TempDir;
 
 const std::u16string kDef = u"<default>";
 
+// Returns i in decimal digits.
+std::u16string Number(int i) {
+  const std::string n = std::to_string(i);
+  return std::u16string(n.begin(), n.end());
+}
+
 struct ReadCase {
   const char16_t* text;
   const char16_t* section;
@@ -110,13 +116,11 @@ TEST(TMemIniFileLines, LargeIndexesKeepTheLastOfAName) {
   const std::u16string longKey(40000, u'q');
   text += longKey + u"=long\n";
   for (int i = 0; i < 20000; ++i) {
-    const std::string n = std::to_string(i);
-    text += u"k" + std::u16string(n.begin(), n.end()) + u"=" + std::u16string(n.begin(), n.end()) + u"\n";
+    text += u"k" + Number(i) + u"=" + Number(i) + u"\n";
   }
   text += u"DUP=last\n";
   for (int i = 0; i < 5000; ++i) {
-    const std::string n = std::to_string(i);
-    text += u"[s" + std::u16string(n.begin(), n.end()) + u"]\nv=" + std::u16string(n.begin(), n.end()) + u"\n";
+    text += u"[s" + Number(i) + u"]\nv=" + Number(i) + u"\n";
   }
   text += u"[S0]\nv=again\n";
   const auto ini = TMemIniFile::FromText(text);
@@ -303,7 +307,7 @@ TEST(TMemIniFileEncoding, LargeFilesDecodeWhereTheyWereReadAsApart) {
     const std::string n = std::to_string(i);
     utf8 += "k" + n + "=" + pieces[i % 7] + pieces[(i / 7) % 7] + (i % 3 ? "\n" : "\r\n");
     ansi += "k" + n + "=" + std::string(1, static_cast<char>(0x80 + i % 128)) + "\xE9\n";
-    wide += u"k" + std::u16string(n.begin(), n.end()) + u"=\u0416\n";
+    wide += u"k" + Number(i) + u"=\u0416\n";
   }
   std::string oneLine = "[s]\nk=";
   for (int i = 0; i < 200000; ++i) oneLine += static_cast<char>(0x20 + i % 0xDF);
@@ -338,8 +342,7 @@ TEST(TMemIniFileEncoding, LargeFilesDecodeWhereTheyWereReadAsApart) {
 TEST(TMemIniFileLines, AnIndexSizedTooSmallGrows) {
   std::u16string text = u"[s]\n";
   for (int i = 0; i < 30000; ++i) {
-    const std::string n = std::to_string(i % 20000);
-    text += u"k" + std::u16string(n.begin(), n.end()) + u"=" + std::u16string(n.begin(), n.end()) + (i < 20000 ? u"\n" : u"b\n");
+    text += u"k" + Number(i % 20000) + u"=" + Number(i % 20000) + (i < 20000 ? u"\n" : u"b\n");
   }
   SetIndexEstimateScaleForTesting(0.01);
   const auto ini = TMemIniFile::FromText(text);
@@ -348,9 +351,8 @@ TEST(TMemIniFileLines, AnIndexSizedTooSmallGrows) {
   EXPECT_EQ(first, u"0b");
   int wrong = 0;
   for (int i = 0; i < 20000; ++i) {
-    const std::string n = std::to_string(i);
-    const std::u16string value = std::u16string(n.begin(), n.end()) + (i < 10000 ? u"b" : u"");
-    if (ini->ReadText(u"s", u"K" + std::u16string(n.begin(), n.end()), kDef) != value) ++wrong;
+    const std::u16string value = Number(i) + (i < 10000 ? u"b" : u"");
+    if (ini->ReadText(u"s", u"K" + Number(i), kDef) != value) ++wrong;
   }
   EXPECT_EQ(wrong, 0) << "names lost or stale after the index grew";
   EXPECT_EQ(ini->ReadText(u"s", u"k20000", kDef), kDef);
@@ -361,15 +363,13 @@ TEST(TMemIniFileLines, AnIndexSizedTooSmallGrows) {
 TEST(TMemIniFileLines, RepeatedNamesInALargeSection) {
   std::u16string text = u"[s]\n";
   for (int i = 0; i < 50000; ++i) {
-    const std::string n = std::to_string(i);
-    text += i % 2 ? u"=" + std::u16string(n.begin(), n.end()) + u"\n" : u"same=" + std::u16string(n.begin(), n.end()) + u"\n";
+    text += (i % 2 ? u"=" : u"same=") + Number(i) + u"\n";
   }
   text += u"other=x\n";
   const auto ini = TMemIniFile::FromText(text);
-  EXPECT_EQ(ini->ReadText(u"s", u"", kDef), u"49999");
-  EXPECT_EQ(ini->ReadText(u"s", u"SAME", kDef), u"49998");
-  EXPECT_EQ(ini->ReadText(u"s", u"other", kDef), u"x");
-  EXPECT_EQ(ini->ReadText(u"s", u"none", kDef), kDef);
+  const std::pair<const char16_t*, std::u16string> reads[] = {
+      {u"", u"49999"}, {u"SAME", u"49998"}, {u"other", u"x"}, {u"none", kDef}};
+  for (const auto& [key, expected] : reads) EXPECT_EQ(ini->ReadText(u"s", key, kDef), expected) << Show(key);
 }
 
 TEST(TMemIniFileEncoding, Utf8WithoutMarkIsReadInTheAnsiCodePage) {
