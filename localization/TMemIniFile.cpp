@@ -176,16 +176,16 @@ class NameIndex {
   // Builds the table for count references, which forEach(add) hands to
   // add(ref, name) in file order. A small table is sized for count names; a
   // large one for the number of different names, estimated in a first pass,
-  // so that repeated names (a file of "=" lines, say) cost no slots. Should
+  // so that repeated names (a file of "=" lines, say) cost no slots. The
+  // pass takes the names as they are written: names that differ only in
+  // letter case count twice, which can only make the table larger. Should
   // the estimate fall short, the table grows.
   template <class ForEach>
   void Build(std::size_t count, ForEach forEach) {
     std::size_t names = count;
     if (count > kFirstNames) {
       DistinctEstimate distinct;
-      ForEachUpperName(forEach, [&](std::uint32_t, const char16_t* upper, std::size_t n) {
-        distinct.Add(HashUnits(upper, n));
-      });
+      forEach([&](std::uint32_t, const Slice& name) { distinct.Add(HashUnits(text_ + name.off, name.len)); });
       const auto estimate = static_cast<std::size_t>(static_cast<double>(distinct.Value()) * g_estimateScale);
       const std::size_t margin = estimate + estimate / 16 + 16;  // the estimate is within about 2 %
       if (margin < names) names = margin;
