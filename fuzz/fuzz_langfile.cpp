@@ -1,7 +1,8 @@
 // Fuzz target of the language file reader: raw bytes in, as a file would
 // hold them. Besides the sanitizers it checks what the reader promises:
 // stored names and values are trimmed and hold no line end or NUL, and a
-// read finds the last occurrence of a key in the last section of a name.
+// read finds the last occurrence of a key in the last section of a name,
+// through the indexes and by searching alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,12 +61,18 @@ void CheckSection(const TMemIniFile& ini, std::size_t i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;  // the checks are quadratic; larger inputs add nothing
-  const std::unique_ptr<TMemIniFile> ini = TMemIniFile::FromBytes(data, size);
-  for (std::size_t i = 0; i < ini->SectionCount(); ++i) CheckSection(*ini, i);
-  // Reads of names that the file may or may not have.
-  (void)ini->ReadText(u"main", u"LangName", u"x");
-  (void)ini->ReadInt(u"main", u"LangID", -1);
-  (void)ini->ReadText(u"", u"", u"x");
+  // Each input twice: read through the indexes, and searched as a reader
+  // does when an index would not fit its budget.
+  for (const std::size_t budget : {kIndexBudgetFromFileSize, std::size_t{0}}) {
+    SetIndexBudgetForTesting(budget);
+    const std::unique_ptr<TMemIniFile> ini = TMemIniFile::FromBytes(data, size);
+    for (std::size_t i = 0; i < ini->SectionCount(); ++i) CheckSection(*ini, i);
+    // Reads of names that the file may or may not have.
+    (void)ini->ReadText(u"main", u"LangName", u"x");
+    (void)ini->ReadInt(u"main", u"LangID", -1);
+    (void)ini->ReadText(u"", u"", u"x");
+  }
+  SetIndexBudgetForTesting(kIndexBudgetFromFileSize);
   // The integer syntax straight from the bytes, read as one value.
   std::int32_t v = 0;
   (void)TryParseIniInt(std::u16string(data, data + (size < 64 ? size : 64)), v);

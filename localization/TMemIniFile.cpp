@@ -2,13 +2,17 @@
 //
 // The decoded text is the only copy of the content, decoded over the bytes
 // it comes from in the buffer they were read into (UTF-16 files are used as
-// they lie): a section is stored as the offsets of its header line and of
-// its body, and nothing is stored per line, so short lines cost no more
-// than their text. Names and values are found again in the text when
-// needed. The indexes (sections of the reader, keys of a section) are
-// open-addressing tables of offsets with a byte of each name's hash, built
-// on the first read that needs them, 5 bytes per slot at a load of at most
-// two thirds; a large one grows with the names that differ.
+// they lie). Nothing is stored per section or per line: a section is known
+// by the offset of its header's "[", and names and values are found again
+// in the text when needed. The indexes (sections of the reader, keys of a
+// section) are open-addressing tables of offsets with a byte of each name's
+// hash, built on the first read that needs them, 5 bytes per slot at a load
+// of at most two thirds; a large one grows with the names that differ. The
+// indexes of one reader together hold at most three times the file's size
+// less what its text takes (and never less than a fixed amount): a file of
+// nothing but short different names, whose index would cost more, is
+// searched line by line instead, so no file costs more than three times its
+// size.
 #include "localization/TMemIniFile.h"
 
 #include <cmath>
@@ -37,12 +41,14 @@ struct Slice {
   std::uint32_t len = 0;
 };
 
-// One section: where its header starts (the "["). Its body (the lines up
-// to the next header, or the end) starts on the line after; that is found
-// again when needed, so a file of short headers costs 4 bytes a header.
-struct SectionRec {
-  std::uint32_t header = 0;
-};
+// What every reader's indexes may hold together, whatever its file's size.
+constexpr std::size_t kFixedIndexBytes = 256 * 1024;
+// What one slot of an index takes: a reference and a byte of the hash.
+constexpr std::size_t kSlotBytes = sizeof(std::uint32_t) + 1;
+// How many searched section names a reader remembers the answers of.
+constexpr std::size_t kRememberedSections = 64;
+
+std::size_t g_indexBudget = kIndexBudgetFromFileSize;  // see SetIndexBudgetForTesting
 
 // Returns true for the characters that trimming removes (U+0001..U+0020;
 // U+0000 never reaches the parser, it ends the text).
@@ -74,9 +80,9 @@ inline std::size_t FindLineEnd(const char16_t* t, std::size_t i, std::size_t to)
   return i;
 }
 
-// Calls fn(start, end, next) with the trimmed bounds of every line of
-// t[from, to) that is neither empty nor a comment, and where the next line
-// starts; from and to lie at line starts. Lines end at CR LF, LF or CR.
+// Calls fn(start, end) with the trimmed bounds of every line of t[from, to)
+// that is neither empty nor a comment, until fn returns false; from and to
+// lie at line starts. Lines end at CR LF, LF or CR.
 template <class Fn>
 void ForEachLine(const char16_t* t, std::size_t from, std::size_t to, Fn fn) {
   std::size_t i = from;
@@ -88,12 +94,34 @@ void ForEachLine(const char16_t* t, std::size_t from, std::size_t to, Fn fn) {
     while (start < end && IsTrimmed(t[start])) ++start;
     while (end > start && IsTrimmed(t[end - 1])) --end;
     if (start == end || t[start] == u';') continue;
-    fn(start, end, i);
+    if (!fn(start, end)) return;
   }
 }
 
 inline bool IsHeader(const char16_t* t, std::size_t start, std::size_t end) {
   return end - start >= 2 && t[start] == u'[' && t[end - 1] == u']';
+}
+
+// Calls fn(ref, upper, n) for each reference that forEach(add) hands to
+// add(ref, name), in the same order, with the name (a slice of text)
+// upper-cased; the names are upper-cased in batches, one platform call each.
+template <class ForEach, class Fn>
+void ForEachUpperName(const char16_t* text, ForEach forEach, Fn fn) {
+  constexpr std::size_t kBatchUnits = 32768, kBatchNames = 4096;
+  std::u16string pool;
+  std::vector<std::pair<std::uint32_t, Slice>> batch;  // reference, its name in pool
+  auto flush = [&] {
+    if (!pool.empty()) platform::UpperCaseInPlace(&pool[0], pool.size());
+    for (const auto& item : batch) fn(item.first, pool.data() + item.second.off, item.second.len);
+    pool.clear();
+    batch.clear();
+  };
+  forEach([&](std::uint32_t ref, const Slice& name) {
+    batch.push_back({ref, {static_cast<std::uint32_t>(pool.size()), name.len}});
+    pool.append(text + name.off, name.len);
+    if (pool.size() >= kBatchUnits || batch.size() >= kBatchNames) flush();
+  });
+  flush();
 }
 
 // Returns the end of the line that starts (trimmed) at start, trailing
@@ -163,7 +191,7 @@ class DistinctEstimate {
   std::uint8_t registers_[kRegisters] = {};
 };
 
-// A table from upper-cased names to references (a section's number, an
+// A table from upper-cased names to references (a section's header, an
 // entry line's offset); a repeated name keeps the last reference added. The
 // names stay in the text: nameOf(ref) finds a reference's name there.
 class NameIndex {
@@ -174,14 +202,15 @@ class NameIndex {
       : text_(text), nameOf_(nameOf), owner_(owner) {}
 
   // Builds the table for count references, which forEach(add) hands to
-  // add(ref, name) in file order. A small table is sized for count names; a
-  // large one for the number of different names, estimated in a first pass,
-  // so that repeated names (a file of "=" lines, say) cost no slots. The
-  // pass takes the names as they are written: names that differ only in
-  // letter case count twice, which can only make the table larger. Should
-  // the estimate fall short, the table grows.
+  // add(ref, name) in file order, in at most maxBytes; returns false, and
+  // holds nothing, when the table would need more. A small table is sized
+  // for count names; a large one for the number of different names,
+  // estimated in a first pass, so that repeated names (a file of "=" lines,
+  // say) cost no slots. The pass takes the names as they are written: names
+  // that differ only in letter case count twice, which can only make the
+  // table larger. Should the estimate fall short, the table grows.
   template <class ForEach>
-  void Build(std::size_t count, ForEach forEach) {
+  bool Build(std::size_t count, std::size_t maxBytes, ForEach forEach) {
     std::size_t names = count;
     if (count > kFirstNames) {
       DistinctEstimate distinct;
@@ -190,8 +219,15 @@ class NameIndex {
       const std::size_t margin = estimate + estimate / 16 + 16;  // the estimate is within about 2 %
       if (margin < names) names = margin;
     }
-    Resize(names + names / 2 + 1);
-    ForEachUpperName(forEach, [&](std::uint32_t ref, const char16_t* upper, std::size_t n) { Insert(ref, upper, n); });
+    maxBytes_ = maxBytes;
+    bool fits = Resize(names + names / 2 + 1);
+    if (fits) {
+      ForEachUpperName(text_, forEach, [&](std::uint32_t ref, const char16_t* upper, std::size_t n) {
+        if (fits) fits = Insert(ref, upper, n);
+      });
+    }
+    if (!fits) Release();
+    return fits;
   }
 
   // Returns the reference of the upper-cased name, or kNone.
@@ -204,8 +240,10 @@ class NameIndex {
     }
   }
 
+  // Returns the bytes the table holds.
+  std::size_t Bytes() const { return refs_.capacity() * sizeof(std::uint32_t) + tags_.capacity(); }
+
  private:
-  static constexpr std::size_t kBatchUnits = 32768, kBatchNames = 4096;
   static constexpr std::size_t kFirstNames = 4096;
 
   static std::uint8_t Tag(std::uint32_t h) { return static_cast<std::uint8_t>(h); }
@@ -222,59 +260,48 @@ class NameIndex {
     return std::memcmp(scratch_.data(), p, n * sizeof(char16_t)) == 0;
   }
 
-  void Insert(std::uint32_t ref, const char16_t* upper, std::size_t n) {
+  // Returns false when the table had to grow beyond its bytes.
+  bool Insert(std::uint32_t ref, const char16_t* upper, std::size_t n) {
     const std::uint32_t h = HashUnits(upper, n);
     for (std::size_t s = SlotOf(h);; s = s + 1 == refs_.size() ? 0 : s + 1) {
       if (refs_[s] == kNone) {
         if (3 * (used_ + 1) > 2 * refs_.size()) {
-          Grow();  // at most two thirds used, for short probes
-          Insert(ref, upper, n);
-          return;
+          // At most two thirds used, for short probes.
+          return Grow() && Insert(ref, upper, n);
         }
         refs_[s] = ref;
         tags_[s] = Tag(h);
         ++used_;
-        return;
+        return true;
       }
       if (tags_[s] == Tag(h) && Equals(refs_[s], upper, n)) {
         refs_[s] = ref;  // a later name of the same spelling wins
-        return;
+        return true;
       }
     }
   }
 
-  // Calls fn(ref, upper, n) for each reference that forEach(add) hands to
-  // add(ref, name), with the name upper-cased; the names are upper-cased in
-  // batches (one call each).
-  template <class ForEach, class Fn>
-  void ForEachUpperName(ForEach forEach, Fn fn) const {
-    std::u16string pool;
-    std::vector<std::pair<std::uint32_t, Slice>> batch;  // reference, its name in pool
-    auto flush = [&] {
-      if (!pool.empty()) platform::UpperCaseInPlace(&pool[0], pool.size());
-      for (const auto& item : batch) fn(item.first, pool.data() + item.second.off, item.second.len);
-      pool.clear();
-      batch.clear();
-    };
-    forEach([&](std::uint32_t ref, const Slice& name) {
-      batch.push_back({ref, {static_cast<std::uint32_t>(pool.size()), name.len}});
-      pool.append(text_ + name.off, name.len);
-      if (pool.size() >= kBatchUnits || batch.size() >= kBatchNames) flush();
-    });
-    flush();
-  }
-
-  void Resize(std::size_t cap) {
+  // Returns false, allocating nothing, when cap slots exceed the bytes.
+  bool Resize(std::size_t cap) {
+    if (cap > maxBytes_ / kSlotBytes) return false;
     refs_.assign(cap, kNone);
     tags_.assign(cap, 0);
     used_ = 0;
+    return true;
   }
 
-  // Half as large again, every name placed anew (their hashes are not kept).
-  void Grow() {
+  void Release() {
+    std::vector<std::uint32_t>().swap(refs_);
+    std::vector<std::uint8_t>().swap(tags_);
+    used_ = 0;
+  }
+
+  // Half as large again, every name placed anew (their hashes are not
+  // kept); false when that exceeds the bytes.
+  bool Grow() {
     std::vector<std::uint32_t> old;
     old.swap(refs_);
-    Resize(old.size() + old.size() / 2 + 1);
+    if (!Resize(old.size() + old.size() / 2 + 1)) return false;
     for (const std::uint32_t ref : old) {
       if (ref == kNone) continue;
       const Slice name = nameOf_(owner_, ref);
@@ -287,6 +314,7 @@ class NameIndex {
       tags_[s] = Tag(h);
       ++used_;
     }
+    return true;
   }
 
   const char16_t* text_;
@@ -295,6 +323,7 @@ class NameIndex {
   std::vector<std::uint32_t> refs_;
   std::vector<std::uint8_t> tags_;
   std::size_t used_ = 0;
+  std::size_t maxBytes_ = 0;
   mutable std::u16string scratch_;
 };
 
@@ -405,98 +434,190 @@ std::u16string DecodeInPlace(platform::FileContent&& content) {
 
 struct TMemIniFile::Impl {
   std::u16string text;
-  std::size_t end = 0;  // the parsed part of text
-  std::vector<SectionRec> sections;
-  mutable std::unique_ptr<NameIndex> sectionIndex;
-  mutable std::unordered_map<std::uint32_t, NameIndex> keyIndexes;  // by section number
+  std::size_t begin = 0, end = 0;  // the parsed part of text
+  std::size_t indexBudget = 0;     // the bytes the indexes may hold together
+  mutable std::size_t indexBytes = 0;
+  mutable bool sectionIndexTried = false;
+  mutable std::unique_ptr<NameIndex> sectionIndex;  // null when tried: sections are searched
+  mutable std::vector<std::pair<std::u16string, std::uint32_t>> searchedSections;  // upper name, header
+  mutable std::unordered_map<std::uint32_t, std::unique_ptr<NameIndex>> keyIndexes;  // by header; null: searched
+  mutable std::vector<std::uint32_t> listedHeaders;  // for the listing by number only
+  mutable bool headersListed = false;
 
-  void Parse(std::size_t from = 0);
-  std::size_t BodyStart(std::size_t s) const {
+  // Takes text, parsed from offset from, as the content of a file of
+  // fileBytes bytes, which sets what the indexes may hold.
+  void Load(std::u16string&& decoded, std::size_t fileBytes, std::size_t from = 0);
+
+  // Calls fn(header) for every section header, in file order.
+  template <class Fn>
+  void ForEachHeader(Fn fn) const {
     const char16_t* t = text.data();
-    std::size_t i = FindLineEnd(t, sections[s].header, end);
-    if (i < end) i += (t[i] == u'\r' && i + 1 < end && t[i + 1] == u'\n') ? 2 : 1;
-    return i;
+    ForEachLine(t, begin, end, [&](std::size_t start, std::size_t e) {
+      if (IsHeader(t, start, e)) fn(static_cast<std::uint32_t>(start));
+      return true;
+    });
   }
-  std::size_t BodyEnd(std::size_t s) const { return s + 1 < sections.size() ? sections[s + 1].header : end; }
-  Slice SectionNameSlice(std::size_t s) const;
+  // Calls fn(start, end) for every line of the section whose header starts
+  // at header: the lines up to the next header, or the end.
+  template <class Fn>
+  void ForEachBodyLine(std::uint32_t header, Fn fn) const {
+    const char16_t* t = text.data();
+    std::size_t i = FindLineEnd(t, header, end);
+    if (i < end) i += (t[i] == u'\r' && i + 1 < end && t[i + 1] == u'\n') ? 2 : 1;
+    ForEachLine(t, i, end, [&](std::size_t start, std::size_t e) {
+      if (IsHeader(t, start, e)) return false;
+      fn(start, e);
+      return true;
+    });
+  }
+  Slice SectionNameSlice(std::uint32_t header) const;
   // Returns the parts of the entry line starting (trimmed) at start.
   EntryParts EntryAt(std::size_t start) const {
     return SplitEntry(text.data(), start, TrimmedLineEnd(text.data(), end, start));
   }
-  const NameIndex& KeyIndex(std::uint32_t s) const;
+  std::size_t BudgetLeft() const { return indexBudget > indexBytes ? indexBudget - indexBytes : 0; }
+  // Returns the header of the last section of the upper-cased name, or kNone.
+  std::uint32_t FindSection(const std::u16string& upper) const;
+  std::uint32_t SearchSection(const std::u16string& upper) const;
+  // Returns the index of the keys of the section at header, or null when
+  // they are searched.
+  const NameIndex* KeyIndex(std::uint32_t header) const;
+  std::uint32_t SearchKey(std::uint32_t header, const std::u16string& upper) const;
   // Returns the offset of the last entry of key in the last section of that
   // name, or kNone.
   std::uint32_t FindEntry(const std::u16string& section, const std::u16string& key) const;
+  const std::vector<std::uint32_t>& Headers() const;
   std::u16string SliceText(const Slice& s) const { return text.substr(s.off, s.len); }
 };
 
-// Finds the section headers; lines before the first one belong to none.
-// Counted first, so the section table is allocated once at its size.
-void TMemIniFile::Impl::Parse(std::size_t from) {
-  const char16_t* t = text.data();
+void TMemIniFile::Impl::Load(std::u16string&& decoded, std::size_t fileBytes, std::size_t from) {
+  text = std::move(decoded);
+  begin = from;
   // Offsets are 32-bit: text beyond 4 G code units (no language file comes
   // near it) is not parsed.
   end = text.size() < kNone ? text.size() : kNone - 1;
-  std::size_t headers = 0;
-  ForEachLine(t, from, end, [&](std::size_t start, std::size_t e, std::size_t) {
-    if (IsHeader(t, start, e)) ++headers;
-  });
-  sections.reserve(headers);
-  // A body ends at the "[" of the next header: what lies before it on that
-  // line is blank, so the body's lines are the same as in the whole text.
-  ForEachLine(t, from, end, [&](std::size_t start, std::size_t e, std::size_t) {
-    if (IsHeader(t, start, e)) sections.push_back({static_cast<std::uint32_t>(start)});
-  });
+  if (begin > end) begin = end;
+  if (g_indexBudget != kIndexBudgetFromFileSize) {
+    indexBudget = g_indexBudget;
+    return;
+  }
+  // Three times the file's size in all: the text takes its share first.
+  const std::size_t textBytes = text.capacity() * sizeof(char16_t);
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  const std::size_t total = fileBytes > kMost / 3 ? kMost : 3 * fileBytes;
+  const std::size_t allowed = total > textBytes ? total - textBytes : 0;
+  indexBudget = allowed > kFixedIndexBytes ? allowed : kFixedIndexBytes;
 }
 
-Slice TMemIniFile::Impl::SectionNameSlice(std::size_t s) const {
+Slice TMemIniFile::Impl::SectionNameSlice(std::uint32_t header) const {
   const char16_t* t = text.data();
-  std::size_t ns = sections[s].header, ne = TrimmedLineEnd(t, end, ns);
+  std::size_t ns = header, ne = TrimmedLineEnd(t, end, ns);
   ++ns, --ne;  // the brackets
   while (ns < ne && IsTrimmed(t[ns])) ++ns;
   while (ne > ns && IsTrimmed(t[ne - 1])) --ne;
   return {static_cast<std::uint32_t>(ns), static_cast<std::uint32_t>(ne - ns)};
 }
 
-const NameIndex& TMemIniFile::Impl::KeyIndex(std::uint32_t s) const {
-  const auto found = keyIndexes.find(s);
-  if (found != keyIndexes.end()) return found->second;
-  NameIndex index(
+std::uint32_t TMemIniFile::Impl::FindSection(const std::u16string& upper) const {
+  if (!sectionIndexTried) {
+    sectionIndexTried = true;
+    std::size_t headers = 0;
+    ForEachHeader([&](std::uint32_t) { ++headers; });
+    auto index = std::make_unique<NameIndex>(
+        text.data(),
+        [](const void* owner, std::uint32_t ref) { return static_cast<const Impl*>(owner)->SectionNameSlice(ref); },
+        this);
+    if (index->Build(headers, BudgetLeft(), [&](auto&& add) {
+          ForEachHeader([&](std::uint32_t h) { add(h, SectionNameSlice(h)); });
+        })) {
+      indexBytes += index->Bytes();
+      sectionIndex = std::move(index);
+    }
+  }
+  if (sectionIndex) return sectionIndex->Find(upper);
+  for (const auto& searched : searchedSections)
+    if (searched.first == upper) return searched.second;
+  const std::uint32_t header = SearchSection(upper);
+  if (searchedSections.size() == kRememberedSections) searchedSections.clear();
+  searchedSections.emplace_back(upper, header);
+  return header;
+}
+
+// One pass over the headers; only names of the same length are upper-cased.
+std::uint32_t TMemIniFile::Impl::SearchSection(const std::u16string& upper) const {
+  std::uint32_t found = kNone;
+  ForEachUpperName(
+      text.data(),
+      [&](auto&& add) {
+        ForEachHeader([&](std::uint32_t h) {
+          const Slice name = SectionNameSlice(h);
+          if (name.len == upper.size()) add(h, name);
+        });
+      },
+      [&](std::uint32_t h, const char16_t* p, std::size_t n) {
+        if (std::memcmp(p, upper.data(), n * sizeof(char16_t)) == 0) found = h;
+      });
+  return found;
+}
+
+const NameIndex* TMemIniFile::Impl::KeyIndex(std::uint32_t header) const {
+  const auto known = keyIndexes.find(header);
+  if (known != keyIndexes.end()) return known->second.get();
+  auto index = std::make_unique<NameIndex>(
       text.data(),
       [](const void* owner, std::uint32_t ref) { return static_cast<const Impl*>(owner)->EntryAt(ref).key; },
       this);
   const char16_t* t = text.data();
   std::size_t entries = 0;
-  ForEachLine(t, BodyStart(s), BodyEnd(s), [&](std::size_t start, std::size_t e, std::size_t) {
+  ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
     if (std::char_traits<char16_t>::find(t + start, e - start, u'=')) ++entries;
   });
-  index.Build(entries, [&](auto&& add) {
-    ForEachLine(t, BodyStart(s), BodyEnd(s), [&](std::size_t start, std::size_t e, std::size_t) {
+  const bool built = index->Build(entries, BudgetLeft(), [&](auto&& add) {
+    ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
       const EntryParts parts = SplitEntry(t, start, e);
       if (parts.key.len != kNone) add(static_cast<std::uint32_t>(start), parts.key);
     });
   });
-  return keyIndexes.emplace(s, std::move(index)).first->second;
+  if (built) indexBytes += index->Bytes();
+  else index.reset();
+  return keyIndexes.emplace(header, std::move(index)).first->second.get();
+}
+
+// One pass over the section; only keys of the same length are upper-cased.
+std::uint32_t TMemIniFile::Impl::SearchKey(std::uint32_t header, const std::u16string& upper) const {
+  const char16_t* t = text.data();
+  std::uint32_t found = kNone;
+  ForEachUpperName(
+      t,
+      [&](auto&& add) {
+        ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
+          const EntryParts parts = SplitEntry(t, start, e);
+          if (parts.key.len == upper.size()) add(static_cast<std::uint32_t>(start), parts.key);
+        });
+      },
+      [&](std::uint32_t line, const char16_t* p, std::size_t n) {
+        if (std::memcmp(p, upper.data(), n * sizeof(char16_t)) == 0) found = line;
+      });
+  return found;
 }
 
 std::uint32_t TMemIniFile::Impl::FindEntry(const std::u16string& section, const std::u16string& key) const {
-  if (sections.empty()) return kNone;
-  if (!sectionIndex) {
-    sectionIndex.reset(new NameIndex(
-        text.data(),
-        [](const void* owner, std::uint32_t ref) { return static_cast<const Impl*>(owner)->SectionNameSlice(ref); },
-        this));
-    sectionIndex->Build(sections.size(), [&](auto&& add) {
-      for (std::size_t i = 0; i < sections.size(); ++i) add(static_cast<std::uint32_t>(i), SectionNameSlice(i));
-    });
-  }
   std::u16string upper = section;
   platform::UpperCaseInPlace(&upper[0], upper.size());
-  const std::uint32_t s = sectionIndex->Find(upper);
-  if (s == kNone) return kNone;
+  const std::uint32_t header = FindSection(upper);
+  if (header == kNone) return kNone;
   upper = key;
   platform::UpperCaseInPlace(&upper[0], upper.size());
-  return KeyIndex(s).Find(upper);
+  if (const NameIndex* keys = KeyIndex(header)) return keys->Find(upper);
+  return SearchKey(header, upper);
+}
+
+const std::vector<std::uint32_t>& TMemIniFile::Impl::Headers() const {
+  if (!headersListed) {
+    headersListed = true;
+    ForEachHeader([&](std::uint32_t h) { listedHeaders.push_back(h); });
+  }
+  return listedHeaders;
 }
 
 TMemIniFile::TMemIniFile() : impl_(new Impl) {}
@@ -506,6 +627,7 @@ TMemIniFile::TMemIniFile(const std::u16string& path) : impl_(new Impl) {
   // comes from, and one buffer holds the file first and the text after.
   platform::FileContent content;
   if (!platform::ReadWholeFile(path, content, true)) return;
+  const std::size_t fileBytes = content.size;
   const unsigned char* p = content.bytes();
   if (kLittleEndianHost && content.size >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
     // UTF-16LE on a little-endian machine: the text is already where it
@@ -513,28 +635,25 @@ TMemIniFile::TMemIniFile(const std::u16string& path) : impl_(new Impl) {
     std::u16string& units = content.units;
     units.resize(content.size / 2);
     units.resize(FindNul(units.data(), units.size()));
-    impl_->text = std::move(units);
-    impl_->Parse(1);
+    impl_->Load(std::move(units), fileBytes, 1);
     return;
   }
-  impl_->text = DecodeInPlace(std::move(content));
-  impl_->Parse();
+  impl_->Load(DecodeInPlace(std::move(content)), fileBytes);
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
 std::unique_ptr<TMemIniFile> TMemIniFile::FromBytes(const void* data, std::size_t size) {
   std::unique_ptr<TMemIniFile> ini(new TMemIniFile);
-  ini->impl_->text = DecodeLanguageFileBytes(data, size);
-  ini->impl_->Parse();
+  ini->impl_->Load(DecodeLanguageFileBytes(data, size), size);
   return ini;
 }
 
 std::unique_ptr<TMemIniFile> TMemIniFile::FromText(std::u16string text) {
   std::unique_ptr<TMemIniFile> ini(new TMemIniFile);
   text.resize(FindNul(text.data(), text.size()));
-  ini->impl_->text = std::move(text);
-  ini->impl_->Parse();
+  const std::size_t bytes = text.size() * sizeof(char16_t);  // as a UTF-16 file would hold it
+  ini->impl_->Load(std::move(text), bytes);
   return ini;
 }
 
@@ -564,18 +683,19 @@ std::int32_t TMemIniFile::ReadInt(const std::u16string& section, const std::u16s
   return def;
 }
 
-std::size_t TMemIniFile::SectionCount() const { return impl_->sections.size(); }
+std::size_t TMemIniFile::IndexBytes() const { return impl_->indexBytes; }
+
+std::size_t TMemIniFile::SectionCount() const { return impl_->Headers().size(); }
 
 std::u16string TMemIniFile::SectionName(std::size_t i) const {
-  static_cast<void>(impl_->sections.at(i));  // out of range: std::out_of_range
-  return impl_->SliceText(impl_->SectionNameSlice(i));
+  return impl_->SliceText(impl_->SectionNameSlice(impl_->Headers().at(i)));  // out of range: std::out_of_range
 }
 
 std::vector<std::u16string> TMemIniFile::SectionLines(std::size_t i) const {
-  static_cast<void>(impl_->sections.at(i));  // out of range: std::out_of_range
+  const std::uint32_t header = impl_->Headers().at(i);  // out of range: std::out_of_range
   const char16_t* t = impl_->text.data();
   std::vector<std::u16string> out;
-  ForEachLine(t, impl_->BodyStart(i), impl_->BodyEnd(i), [&](std::size_t start, std::size_t end, std::size_t) {
+  impl_->ForEachBodyLine(header, [&](std::size_t start, std::size_t end) {
     const EntryParts parts = SplitEntry(t, start, end);
     if (parts.key.len == kNone) {
       out.push_back(impl_->SliceText(parts.value));
@@ -612,6 +732,8 @@ std::size_t HexMarker(const char16_t* p, std::size_t n) {
 }  // namespace
 
 void SetIndexEstimateScaleForTesting(double scale) { g_estimateScale = scale > 0 ? scale : 1.0; }
+
+void SetIndexBudgetForTesting(std::size_t bytes) { g_indexBudget = bytes; }
 
 bool TryParseIniInt(const std::u16string& value, std::int32_t& out) {
   const char16_t* p = value.data();

@@ -52,7 +52,12 @@ class TMemIniFile {
   std::int32_t ReadInt(const std::u16string& section, const std::u16string& key,
                        std::int32_t def) const;
 
+  // Returns the bytes that the indexes built for the reads so far hold.
+  std::size_t IndexBytes() const;
+
   // Returns the number of sections, duplicates included, in file order.
+  // The listing by number keeps 4 bytes a section once it is asked for;
+  // reads never need it.
   std::size_t SectionCount() const;
   // Returns the name of section i (0-based, file order).
   std::u16string SectionName(std::size_t i) const;
@@ -74,6 +79,13 @@ std::u16string DecodeLanguageFileBytes(const void* data, std::size_t size);
 // Test seam: scales the estimate by which a large index is sized (1 by
 // default; a small scale makes the index grow while it is built).
 void SetIndexEstimateScaleForTesting(double scale);
+
+// Test seam: the bytes that the indexes of each reader loaded from now on
+// may hold together; kIndexBudgetFromFileSize restores the reader's own
+// figure (three times the file's size less the text, at least 256 KB). A
+// read that finds no room for an index searches the text instead.
+constexpr std::size_t kIndexBudgetFromFileSize = static_cast<std::size_t>(-1);
+void SetIndexBudgetForTesting(std::size_t bytes);
 
 // Parses value by the integer syntax above; returns false (and leaves out
 // untouched) when it is no valid integer.

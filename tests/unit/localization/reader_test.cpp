@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "localization/TMemIniFile.h"
 #include "tests/unit/localization/TestFiles.h"
@@ -19,6 +22,24 @@ std::u16string Number(int i) {
   const std::string n = std::to_string(i);
   return std::u16string(n.begin(), n.end());
 }
+
+// The two ways a reader answers: through its indexes, or, where an index
+// would not fit the reader's budget, by searching the text. Both must give
+// the same answers.
+struct IndexMode {
+  const char* name;
+  std::size_t budget;
+};
+const IndexMode kIndexModes[] = {{"indexed", kIndexBudgetFromFileSize}, {"searched", 0}};
+
+// Sets the index budget of the readers loaded while it lives.
+class ScopedIndexBudget {
+ public:
+  explicit ScopedIndexBudget(std::size_t bytes) { SetIndexBudgetForTesting(bytes); }
+  ~ScopedIndexBudget() { SetIndexBudgetForTesting(kIndexBudgetFromFileSize); }
+  ScopedIndexBudget(const ScopedIndexBudget&) = delete;
+  ScopedIndexBudget& operator=(const ScopedIndexBudget&) = delete;
+};
 
 struct ReadCase {
   const char16_t* text;
@@ -79,11 +100,15 @@ TEST(TMemIniFileLines, LineAndHeaderRules) {
       {u"[a]\nk=1\n \t[b]\nk=2", u"b", u"k", u"2", "...and opens its own"},
       {u"[a]\r\nk=1\r\n[b]", u"a", u"k", u"1", "a last header without line end"},
   };
-  for (const ReadCase& c : cases) {
-    const auto ini = TMemIniFile::FromText(c.text);
-    const std::u16string expected = c.expected ? c.expected : kDef;
-    EXPECT_EQ(ini->ReadText(c.section, c.key, kDef), expected)
-        << c.reason << " [" << Show(c.text) << "] got " << Show(ini->ReadText(c.section, c.key, kDef));
+  for (const IndexMode& mode : kIndexModes) {
+    const ScopedIndexBudget budget(mode.budget);
+    for (const ReadCase& c : cases) {
+      const auto ini = TMemIniFile::FromText(c.text);
+      const std::u16string expected = c.expected ? c.expected : kDef;
+      EXPECT_EQ(ini->ReadText(c.section, c.key, kDef), expected)
+          << mode.name << ": " << c.reason << " [" << Show(c.text) << "] got "
+          << Show(ini->ReadText(c.section, c.key, kDef));
+    }
   }
 }
 
@@ -123,16 +148,55 @@ TEST(TMemIniFileLines, LargeIndexesKeepTheLastOfAName) {
     text += u"[s" + Number(i) + u"]\nv=" + Number(i) + u"\n";
   }
   text += u"[S0]\nv=again\n";
-  const auto ini = TMemIniFile::FromText(text);
-  EXPECT_EQ(ini->ReadText(u"big", u"dup", kDef), u"last");
-  EXPECT_EQ(ini->ReadText(u"BIG", u"K0", kDef), u"0");
-  EXPECT_EQ(ini->ReadText(u"big", u"k19999", kDef), u"19999");
-  EXPECT_EQ(ini->ReadText(u"big", u"k20000", kDef), kDef);
-  EXPECT_EQ(ini->ReadText(u"big", std::u16string(40000, u'Q'), kDef), u"long");
-  EXPECT_EQ(ini->ReadText(u"big", std::u16string(39999, u'q'), kDef), kDef);
-  EXPECT_EQ(ini->ReadText(u"s4999", u"v", kDef), u"4999");
-  EXPECT_EQ(ini->ReadText(u"s0", u"v", kDef), u"again");
-  EXPECT_EQ(ini->ReadText(u"s5000", u"v", kDef), kDef);
+  const std::pair<std::u16string, std::u16string> names[] = {{u"big", u"dup"},
+                                                             {u"BIG", u"K0"},
+                                                             {u"big", u"k19999"},
+                                                             {u"big", u"k20000"},
+                                                             {u"big", std::u16string(40000, u'Q')},
+                                                             {u"big", std::u16string(39999, u'q')},
+                                                             {u"s4999", u"v"},
+                                                             {u"s0", u"v"},
+                                                             {u"s5000", u"v"}};
+  const std::u16string expected[] = {u"last", u"0", u"19999", kDef, u"long", kDef, u"4999", u"again", kDef};
+  for (const IndexMode& mode : kIndexModes) {
+    const ScopedIndexBudget budget(mode.budget);
+    const auto ini = TMemIniFile::FromText(text);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      EXPECT_EQ(ini->ReadText(names[i].first, names[i].second, kDef), expected[i])
+          << mode.name << ": [" << Show(names[i].first) << "] " << Show(names[i].second.substr(0, 8));
+    }
+  }
+}
+
+// A UTF-8 file of nothing but short different names, whose indexes would
+// take more than the file's size beside its doubled text: the reader keeps
+// its indexes within that (three times the file in all), searches instead,
+// and still finds the last of each name. An ordinary file keeps its index.
+TEST(TMemIniFileLines, IndexesStayWithinThreeTimesTheFile) {
+  std::string bytes = "\xEF\xBB\xBF[main]\nLangName=Test\n";
+  auto name = [](int i) {  // four letters, different for every i below 26^4
+    std::string n;
+    for (int d = 0; d < 4; ++d, i /= 26) n += static_cast<char>('a' + i % 26);
+    return n;
+  };
+  constexpr int kNames = 200000;
+  for (int i = 0; i < kNames; ++i) bytes += "[" + name(i) + "]\n";
+  bytes += "[String]\n";
+  for (int i = 0; i < kNames; ++i) bytes += name(i) + "=\n";
+  for (int i = 0; i < kNames; i += 7) bytes += name(i) + "=" + std::to_string(i) + "\n";
+  bytes += "[qqqq]\nk=last\n";
+  const auto ini = TMemIniFile::FromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(ini->ReadText(u"main", u"LangName", kDef), u"Test");
+  EXPECT_EQ(ini->ReadText(u"STRING", u"aaaa", kDef), u"0");
+  EXPECT_EQ(ini->ReadText(u"String", u"HAAA", kDef), u"7");
+  EXPECT_EQ(ini->ReadText(u"String", u"baaa", kDef), u"") << "written once, empty";
+  EXPECT_EQ(ini->ReadText(u"qqqq", u"k", kDef), u"last");
+  EXPECT_EQ(ini->ReadText(u"abcd", u"k", kDef), kDef) << "a section without entries";
+  EXPECT_LE(ini->IndexBytes(), bytes.size()) << "the decoded text takes twice the file already";
+
+  const auto ordinary = TMemIniFile::FromText(u"[main]\nLangName=English\n[String]\nCheckINN=Check INN\n");
+  EXPECT_EQ(ordinary->ReadText(u"String", u"CheckINN", kDef), u"Check INN");
+  EXPECT_GT(ordinary->IndexBytes(), 0u) << "a small file is indexed";
 }
 
 // Line ends are searched several code units at a time: each kind of line
