@@ -54,6 +54,21 @@ std::u16string Line1000(std::size_t i) { return u"Key" + Number(i) + u"=" + std:
 std::u16string Header(std::size_t i) { return u"[s" + Number(i) + u"]"; }
 std::u16string BareEquals(std::size_t) { return u"="; }
 std::u16string RepeatedHeader(std::size_t) { return u"[a]"; }
+std::u16string EmptyHeader(std::size_t) { return u"[]"; }
+// Four letters, different for every i below 26^4: the shortest different
+// names that an 8 MB file can hold in such numbers.
+std::u16string Letters(std::size_t i) {
+  std::u16string n;
+  for (int d = 0; d < 4; ++d, i /= 26) n += static_cast<char16_t>(u'a' + i % 26);
+  return n;
+}
+std::u16string LetterHeader(std::size_t i) {
+  std::u16string h(1, u'[');  // appended, not added: GCC 12 warns falsely on the sum
+  h += Letters(i);
+  h += u']';
+  return h;
+}
+std::u16string LetterKey(std::size_t i) { return Letters(i) + u"="; }
 
 const Case kCases[] = {
     {"1-char lines", false, &OneChar},
@@ -67,6 +82,9 @@ const Case kCases[] = {
     {"\"=\" lines", false, &BareEquals},
     {"short section headers, UTF-8", true, &Header},
     {"\"[a]\" lines, UTF-8", true, &RepeatedHeader},
+    {"\"[]\" lines, UTF-8", true, &EmptyHeader},
+    {"\"[abcd]\" different, UTF-8", true, &LetterHeader},
+    {"\"abcd=\" different, UTF-8", true, &LetterKey},
 };
 
 // The window's keys, read after the load as the lookup does.
