@@ -135,14 +135,23 @@ int TPageControl::ActivePageId() const {
   return pages_[static_cast<std::size_t>(index)]->Id();
 }
 
+namespace {
+// Returns true when the window's own style says visible (whatever its
+// parents are): read from the window, no call to the window system.
+bool HasVisibleStyle(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+}  // namespace
+
 void TPageControl::SelectionChanged() {
   const int active = ActivePageIndex();
-  // Show the new page before hiding the others, so the area never flashes.
+  // Show the new page before hiding the others, so the area never flashes;
+  // a page already as it should be is left alone.
   for (std::size_t i = 0; i < pages_.size(); ++i) {
-    if (static_cast<int>(i) == active) ShowWindow(pages_[i]->Handle(), SW_SHOW);
+    const HWND page = pages_[i]->Handle();
+    if (static_cast<int>(i) == active && !HasVisibleStyle(page)) ShowWindow(page, SW_SHOW);
   }
   for (std::size_t i = 0; i < pages_.size(); ++i) {
-    if (static_cast<int>(i) != active) ShowWindow(pages_[i]->Handle(), SW_HIDE);
+    const HWND page = pages_[i]->Handle();
+    if (static_cast<int>(i) != active && HasVisibleStyle(page)) ShowWindow(page, SW_HIDE);
   }
 }
 
@@ -229,7 +238,9 @@ LRESULT TWinContainer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-void TTabSheet::Create(const CreateContext& ctx) { CreateContainer(L"TTabSheet", 0, ctx); }
+void TTabSheet::Create(const CreateContext& ctx) {
+  CreateContainer(L"TTabSheet", visibleAtCreation_ ? WS_VISIBLE : 0, ctx);
+}
 
 void TTabSheet::SetCaption(const std::wstring& text) {
   TControl::SetCaption(text);

@@ -98,6 +98,7 @@ class TPageControl : public TControl {
   void SelectionChanged();
   // Sets the text of a page's tab.
   void SetTabText(const TTabSheet* page, const std::wstring& text);
+  std::size_t PageCount() const { return pages_.size(); }
 
  private:
   std::vector<TTabSheet*> pages_;
@@ -125,9 +126,12 @@ class TTabSheet : public TWinContainer {
   void Create(const CreateContext& ctx) override;
   void SetCaption(const std::wstring& text) override;
   void SetPageControl(TPageControl* pc) { pc_ = pc; }
+  // Makes Create make the page visible (the page that shows first).
+  void CreateVisible() { visibleAtCreation_ = true; }
 
  private:
   TPageControl* pc_ = nullptr;
+  bool visibleAtCreation_ = false;
 };
 
 class TGroupBox : public TWinContainer {

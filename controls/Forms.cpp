@@ -166,6 +166,7 @@ void TForm::RegisterClassOnce() {
   wc.hInstance = Instance();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hIcon = Application != nullptr ? Application->Icon() : nullptr;
+  wc.hIconSm = Application != nullptr ? Application->SmallIcon() : nullptr;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = className_;
   if (RegisterClassExW(&wc) == 0) throw EError(u"Cannot register the main window's class");
@@ -219,6 +220,12 @@ void TForm::BuildControls() {
   for (std::size_t i = 0; i < count_; ++i) {
     const LayoutRow& row = rows_[i];
     std::unique_ptr<TControl> control = MakeControl(row);
+    if (row.kind == ControlKind::Page) {
+      // The first page of a page control shows at every start: made
+      // visible with the window, its children need no showing afterwards.
+      const auto* pc = dynamic_cast<const TPageControl*>(Control(row.parent));
+      if (pc != nullptr && pc->PageCount() == 0) static_cast<TTabSheet*>(control.get())->CreateVisible();
+    }
     const CreateContext ctx{ParentWindowOf(row),
                             scaler_.ScaleRect({row.left, row.top, row.width, row.height}),
                             font_.get(), linkFont_.get(), Instance()};
@@ -504,12 +511,19 @@ void TApplication::CreateHandle() {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
   if (!InitCommonControlsEx(&icc)) throw EError(u"Cannot initialise the common controls");
   icon_ = LoadIconW(Instance(), L"MAINICON");  // shared: the system frees it
+  // The small image of the same group, loaded once for both classes: a
+  // class registered without one gets a copy made from the resource at each
+  // registration, and under Wine the window system converts it again for
+  // each top-level window (some 8 ms of a start in all).
+  smallIcon_ = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = &TApplication::Proc;
   wc.hInstance = Instance();
   wc.hIcon = icon_;
+  wc.hIconSm = smallIcon_;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = L"TApplication";
   if (RegisterClassExW(&wc) == 0) throw EError(u"Cannot register the application's class");

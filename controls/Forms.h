@@ -132,6 +132,7 @@ class TApplication {
   void Initialize() {}
   HWND Handle() const { return hwnd_.get(); }
   HICON Icon() const { return icon_; }
+  HICON SmallIcon() const { return smallIcon_; }
   const std::wstring& Title() const { return title_; }
   void SetTitle(const std::wstring& title);
   TForm* MainForm() const { return mainForm_; }
@@ -171,6 +172,7 @@ class TApplication {
 
   bool oleInitialized_ = false;
   HICON icon_ = nullptr;  // shared resource icon: not destroyed
+  HICON smallIcon_ = nullptr;  // its small image, shared likewise
   std::wstring title_;
   TForm* mainForm_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
