@@ -220,21 +220,19 @@ void TForm::BuildControls() {
   for (std::size_t i = 0; i < count_; ++i) {
     const LayoutRow& row = rows_[i];
     std::unique_ptr<TControl> control = MakeControl(row);
+    TPageControl* pageControl = nullptr;
     if (row.kind == ControlKind::Page) {
+      pageControl = dynamic_cast<TPageControl*>(Control(row.parent));
+      if (pageControl == nullptr) throw EError(u"A page outside a page control: " + ToU16(row.name));
       // The first page of a page control shows at every start: made
       // visible with the window, its children need no showing afterwards.
-      const auto* pc = dynamic_cast<const TPageControl*>(Control(row.parent));
-      if (pc != nullptr && pc->PageCount() == 0) static_cast<TTabSheet*>(control.get())->CreateVisible();
+      if (pageControl->PageCount() == 0) static_cast<TTabSheet*>(control.get())->CreateVisible();
     }
     const CreateContext ctx{ParentWindowOf(row),
                             scaler_.ScaleRect({row.left, row.top, row.width, row.height}),
                             font_.get(), linkFont_.get(), Instance()};
     control->Create(ctx);
-    if (row.kind == ControlKind::Page) {
-      auto* pc = dynamic_cast<TPageControl*>(Control(row.parent));
-      if (pc == nullptr) throw EError(u"A page outside a page control: " + ToU16(row.name));
-      pc->AddPage(static_cast<TTabSheet*>(control.get()));
-    }
+    if (pageControl != nullptr) pageControl->AddPage(static_cast<TTabSheet*>(control.get()));
     byId_[row.id] = control.get();
     byHwnd_[control->Handle()] = control.get();
     controls_.push_back(std::move(control));

@@ -475,7 +475,43 @@ struct TMemIniFile::Impl {
   EntryParts EntryAt(std::size_t start) const {
     return SplitEntry(text.data(), start, TrimmedLineEnd(text.data(), end, start));
   }
-  std::size_t BudgetLeft() const { return indexBudget > indexBytes ? indexBudget - indexBytes : 0; }
+  // Calls add(line, key) for every entry line of the section at header.
+  template <class Add>
+  void ForEachEntryKey(std::uint32_t header, Add&& add) const {
+    const char16_t* t = text.data();
+    ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
+      const EntryParts parts = SplitEntry(t, start, e);
+      if (parts.key.len != kNone) add(static_cast<std::uint32_t>(start), parts.key);
+    });
+  }
+  // Returns the index of the count names that forEach(add) hands over,
+  // its bytes counted against the budget, or null when it does not fit.
+  template <class ForEach>
+  std::unique_ptr<NameIndex> IndexWithinBudget(NameIndex::NameOf nameOf, std::size_t count, ForEach forEach) const {
+    auto index = std::make_unique<NameIndex>(text.data(), nameOf, this);
+    const std::size_t left = indexBudget > indexBytes ? indexBudget - indexBytes : 0;
+    if (!index->Build(count, left, forEach)) return nullptr;
+    indexBytes += index->Bytes();
+    return index;
+  }
+  // Returns the reference of the last name that forEach(add) hands over
+  // and that equals upper once upper-cased, or kNone: the search where an
+  // index did not fit. Only names of upper's length are upper-cased.
+  template <class ForEach>
+  std::uint32_t LastOfName(const std::u16string& upper, ForEach forEach) const {
+    std::uint32_t found = kNone;
+    ForEachUpperName(
+        text.data(),
+        [&](auto&& add) {
+          forEach([&](std::uint32_t ref, const Slice& name) {
+            if (name.len == upper.size()) add(ref, name);
+          });
+        },
+        [&](std::uint32_t ref, const char16_t* p, std::size_t n) {
+          if (std::memcmp(p, upper.data(), n * sizeof(char16_t)) == 0) found = ref;
+        });
+    return found;
+  }
   // Returns the header of the last section of the upper-cased name, or kNone.
   std::uint32_t FindSection(const std::u16string& upper) const;
   std::uint32_t SearchSection(const std::u16string& upper) const;
@@ -523,16 +559,9 @@ std::uint32_t TMemIniFile::Impl::FindSection(const std::u16string& upper) const 
     sectionIndexTried = true;
     std::size_t headers = 0;
     ForEachHeader([&](std::uint32_t) { ++headers; });
-    auto index = std::make_unique<NameIndex>(
-        text.data(),
+    sectionIndex = IndexWithinBudget(
         [](const void* owner, std::uint32_t ref) { return static_cast<const Impl*>(owner)->SectionNameSlice(ref); },
-        this);
-    if (index->Build(headers, BudgetLeft(), [&](auto&& add) {
-          ForEachHeader([&](std::uint32_t h) { add(h, SectionNameSlice(h)); });
-        })) {
-      indexBytes += index->Bytes();
-      sectionIndex = std::move(index);
-    }
+        headers, [&](auto&& add) { ForEachHeader([&](std::uint32_t h) { add(h, SectionNameSlice(h)); }); });
   }
   if (sectionIndex) return sectionIndex->Find(upper);
   for (const auto& searched : searchedSections)
@@ -543,62 +572,28 @@ std::uint32_t TMemIniFile::Impl::FindSection(const std::u16string& upper) const 
   return header;
 }
 
-// One pass over the headers; only names of the same length are upper-cased.
+// One pass over the headers.
 std::uint32_t TMemIniFile::Impl::SearchSection(const std::u16string& upper) const {
-  std::uint32_t found = kNone;
-  ForEachUpperName(
-      text.data(),
-      [&](auto&& add) {
-        ForEachHeader([&](std::uint32_t h) {
-          const Slice name = SectionNameSlice(h);
-          if (name.len == upper.size()) add(h, name);
-        });
-      },
-      [&](std::uint32_t h, const char16_t* p, std::size_t n) {
-        if (std::memcmp(p, upper.data(), n * sizeof(char16_t)) == 0) found = h;
-      });
-  return found;
+  return LastOfName(upper, [&](auto&& add) { ForEachHeader([&](std::uint32_t h) { add(h, SectionNameSlice(h)); }); });
 }
 
 const NameIndex* TMemIniFile::Impl::KeyIndex(std::uint32_t header) const {
   const auto known = keyIndexes.find(header);
   if (known != keyIndexes.end()) return known->second.get();
-  auto index = std::make_unique<NameIndex>(
-      text.data(),
-      [](const void* owner, std::uint32_t ref) { return static_cast<const Impl*>(owner)->EntryAt(ref).key; },
-      this);
   const char16_t* t = text.data();
   std::size_t entries = 0;
   ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
     if (std::char_traits<char16_t>::find(t + start, e - start, u'=')) ++entries;
   });
-  const bool built = index->Build(entries, BudgetLeft(), [&](auto&& add) {
-    ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
-      const EntryParts parts = SplitEntry(t, start, e);
-      if (parts.key.len != kNone) add(static_cast<std::uint32_t>(start), parts.key);
-    });
-  });
-  if (built) indexBytes += index->Bytes();
-  else index.reset();
+  std::unique_ptr<NameIndex> index = IndexWithinBudget(
+      [](const void* owner, std::uint32_t ref) { return static_cast<const Impl*>(owner)->EntryAt(ref).key; },
+      entries, [&](auto&& add) { ForEachEntryKey(header, add); });
   return keyIndexes.emplace(header, std::move(index)).first->second.get();
 }
 
-// One pass over the section; only keys of the same length are upper-cased.
+// One pass over the section.
 std::uint32_t TMemIniFile::Impl::SearchKey(std::uint32_t header, const std::u16string& upper) const {
-  const char16_t* t = text.data();
-  std::uint32_t found = kNone;
-  ForEachUpperName(
-      t,
-      [&](auto&& add) {
-        ForEachBodyLine(header, [&](std::size_t start, std::size_t e) {
-          const EntryParts parts = SplitEntry(t, start, e);
-          if (parts.key.len == upper.size()) add(static_cast<std::uint32_t>(start), parts.key);
-        });
-      },
-      [&](std::uint32_t line, const char16_t* p, std::size_t n) {
-        if (std::memcmp(p, upper.data(), n * sizeof(char16_t)) == 0) found = line;
-      });
-  return found;
+  return LastOfName(upper, [&](auto&& add) { ForEachEntryKey(header, add); });
 }
 
 std::uint32_t TMemIniFile::Impl::FindEntry(const std::u16string& section, const std::u16string& key) const {
