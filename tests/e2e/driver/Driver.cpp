@@ -18,7 +18,9 @@ namespace e2e {
 namespace {
 
 constexpr DWORD kPollMs = 20;
-constexpr UINT kSendTimeoutMs = 5000;
+// How long a sent message may go unanswered: scaled like every other wait,
+// since the emulated machine answers the first messages of a start slowly.
+UINT SendTimeoutMs() { return ScaledWait(5000); }
 
 // Owns a block of memory inside another process.
 class RemoteBuffer {
@@ -113,13 +115,13 @@ const wchar_t* NameOfId(int id) {
 
 std::wstring GetText(HWND hwnd) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(),
                            &length))
     Fail(L"WM_GETTEXTLENGTH got no answer");
   std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                           SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied))
+                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &copied))
     Fail(L"WM_GETTEXT got no answer");
   text.resize(copied);
   return text;
@@ -397,7 +399,7 @@ RECT Session::ClientRect() const {
 void Session::SetText(const std::wstring& name, const std::wstring& text) {
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                           SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &result))
     Fail(L"WM_SETTEXT got no answer from " + name);
 }
 
@@ -421,14 +423,14 @@ void Session::MouseClick(const std::wstring& name) {
 int Session::TabCount() const {
   DWORD_PTR n = 0;
   if (!SendMessageTimeoutW(Control(L"pc"), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG,
-                           kSendTimeoutMs, &n))
+                           SendTimeoutMs(), &n))
     Fail(L"TCM_GETITEMCOUNT got no answer");
   return static_cast<int>(n);
 }
 
 int Session::ActivePage() const {
   DWORD_PTR n = 0;
-  if (!SendMessageTimeoutW(Control(L"pc"), TCM_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+  if (!SendMessageTimeoutW(Control(L"pc"), TCM_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(),
                            &n))
     Fail(L"TCM_GETCURSEL got no answer");
   return static_cast<int>(static_cast<LONG_PTR>(n));
@@ -446,7 +448,7 @@ std::wstring Session::TabCaption(int index) const {
   buffer.Write(&item, sizeof(item));
   DWORD_PTR ok = 0;
   if (!SendMessageTimeoutW(pc, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(buffer.Address()),
-                           SMTO_ABORTIFHUNG, kSendTimeoutMs, &ok) ||
+                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &ok) ||
       !ok)
     Fail(L"TCM_GETITEMW failed for tab " + std::to_wstring(index));
   // The control may point pszText at its own copy instead of filling ours.
@@ -463,7 +465,7 @@ RECT Session::TabRect(int index) const {
   RemoteBuffer buffer(pi_.hProcess, sizeof(RECT));
   DWORD_PTR ok = 0;
   if (!SendMessageTimeoutW(pc, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(buffer.Address()),
-                           SMTO_ABORTIFHUNG, kSendTimeoutMs, &ok) ||
+                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &ok) ||
       !ok)
     Fail(L"TCM_GETITEMRECT failed for tab " + std::to_wstring(index));
   RECT r{};
@@ -529,15 +531,15 @@ namespace {
 // marshalled: the text is copied back into this process.
 int ListIndexOf(HWND box, const std::wstring& entry) {
   DWORD_PTR count = 0;
-  if (!SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &count))
+  if (!SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &count))
     Fail(L"CB_GETCOUNT got no answer");
   for (DWORD_PTR i = 0; i < count; ++i) {
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(box, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length);
+    SendMessageTimeoutW(box, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &length);
     if (length != entry.size()) continue;
     std::wstring text(length + 1, L'\0');
     SendMessageTimeoutW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, kSendTimeoutMs, nullptr);
+                        SMTO_ABORTIFHUNG, SendTimeoutMs(), nullptr);
     text.resize(length);
     if (text == entry) return static_cast<int>(i);
   }
@@ -565,8 +567,8 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000))
     Fail(L"the list of " + name + L" did not drop down");
   DWORD_PTR rowHeight = 0, top = 0;
-  SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &rowHeight);
-  SendMessageTimeoutW(list, LB_GETTOPINDEX, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &top);
+  SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &rowHeight);
+  SendMessageTimeoutW(list, LB_GETTOPINDEX, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &top);
   const int row = static_cast<int>(rowHeight);
   POINT p{10, (index - static_cast<int>(top)) * row + row / 2};
   ClientToScreen(list, &p);
@@ -646,7 +648,7 @@ Dialog Session::ReadDialog(HWND hwnd) const {
   if (iconStatic) {
     DWORD_PTR icon = 0;
     // No answer leaves icon null: the dialog then counts as showing none.
-    SendMessageTimeoutW(iconStatic, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &icon);
+    SendMessageTimeoutW(iconStatic, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &icon);
     d.icon = reinterpret_cast<HICON>(icon);
     d.hasIcon = d.icon != nullptr;
     if (d.hasIcon) d.iconKind = IdentifySystemIcon(iconStatic);
@@ -668,7 +670,7 @@ Dialog Session::WaitDialog(DWORD timeoutMs) const {
   WaitFor([&] { return !Descendants(found).empty(); }, 2000);
   DWORD_PTR ignored = 0;
   // Only a pause for the dialog's thread; the reads below check themselves.
-  SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored);
+  SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &ignored);
   Sleep(200);
   return ReadDialog(found);
 }
