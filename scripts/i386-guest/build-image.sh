@@ -41,7 +41,7 @@ key=$( { awk '{print $2, $3, $4}' "$work/uris" | sort
          cat "$here/packages.list" "$here/kernel.list" "$here/configure.list" \
              "$here/build-image.sh" \
              "$here/lib.sh" "$here/initramfs-init" "$here/guest/prepare.sh" \
-             "$here/guest/wine-env.sh"; } |
+             "$here/guest/wine-env.sh" "$here/../openbox-rc.xml"; } |
        sha256sum | cut -c1-16)
 image="$cache/$key"
 if [ -f "$image/ready" ]; then

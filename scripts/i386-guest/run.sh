@@ -30,7 +30,21 @@ mkdir -p "$out/logs"
 } >"$out/tests.sh"
 case "$build" in "$repo"/*) ;; *) echo "build folder must lie in $repo" >&2; exit 1;; esac
 
+# A guest whose kernel dies before the tests begin has tested nothing: it is
+# booted once more, and the log says so. Once the tests began, a death is a
+# failure like any other.
 status=0
-guest_boot "$image" snapshot "$repo" "$out/tests.sh" "$out/console.log" show || status=$?
+for boot in 1 2; do
+  status=0
+  guest_boot "$image" snapshot "$repo" "$out/tests.sh" "$out/console.log" show || status=$?
+  [ "$status" -ne 0 ] || break
+  grep -q '^tessarin-guest: tests begin$' "$out/console.log" && break
+  cp "$out/console.log" "$out/console-boot$boot.log"
+  if [ "$boot" -eq 1 ]; then
+    echo "i386 guest: the guest died before the tests began (console: $out/console-boot1.log); booting once more"
+  else
+    echo "i386 guest: the guest died twice before the tests began" >&2
+  fi
+done
 echo "i386 guest: boot and tests took $(( $(date +%s) - t1 )) s (exit $status)"
 exit $status

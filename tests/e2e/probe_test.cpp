@@ -45,6 +45,20 @@ TEST(Driver, FollowsFocusWithRealKeys) {
   EXPECT_EQ(s.WaitExit(), 0u);
 }
 
+// A window shown before its program reaches its message loop is not ready.
+// Wine refuses a send with SMTO_ABORTIFHUNG at once when the thread has not
+// asked for a message for 5 s, which is how a slow start under load once
+// failed "WM_SETTEXT got no answer"; the driver waits until the program is
+// idle and answers, however long its start takes.
+TEST(Driver, WaitsForAStartThatStaysBusyAfterShowingItsWindow) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TESSARIN_PROBE_BUSY_MS", L"7000"));
+  Session s = StartProbe();
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TESSARIN_PROBE_BUSY_MS", nullptr));
+  s.SetText(L"Edit1", L"ready");
+  EXPECT_EQ(s.Text(L"Edit1"), L"ready");
+  EXPECT_EQ(s.Close(), 0u);
+}
+
 TEST(Driver, ReadsMessageBoxesAndTheirIcons) {
   struct Case {
     const wchar_t* button;

@@ -3,6 +3,8 @@
 # the log folder, and ends with the count of passed and failed programs.
 #   run_test NAME WORKDIR [VAR=VALUE...] -- PROGRAM [ARGS...]
 . /usr/lib/tessarin-guest/wine-env.sh
+# The host's runner tells a guest that died before this line from a failed run.
+echo "tessarin-guest: tests begin"
 log_dir=${TESSARIN_I386_LOGS:?}
 mkdir -p "$log_dir"
 # The emulated machine runs Wine several times slower than the host: the

@@ -1,5 +1,5 @@
 # Sourced inside the guest: the 32-bit Wine, its prefix, and a display of
-# its own (there is no window manager, as on the host).
+# its own with the same window manager as the host's test displays.
 export WINEPREFIX=/root/wineprefix
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -8,17 +8,29 @@ export WINELOADER=/usr/lib/wine/wine
 export WINESERVER=/usr/lib/wine/wineserver32
 export DISPLAY=:1
 _xvfb_pid=
-wine_display_start() {
-  Xvfb :1 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/tmp/xvfb.log 2>&1 &
-  _xvfb_pid=$!
+_wm_pid=
+# Polls until the file exists; the limit only ends a start that failed.
+_wait_file() {
   i=0
-  while [ ! -e /tmp/.X11-unix/X1 ]; do
+  while [ ! -e "$1" ]; do
     i=$((i + 1))
-    [ $i -lt 600 ] || { echo "Xvfb did not start"; cat /tmp/xvfb.log; return 1; }
+    [ $i -lt 600 ] || { echo "$2 did not start"; cat /tmp/display.log; return 1; }
     sleep 0.1
   done
 }
+wine_display_start() {
+  Xvfb :1 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/tmp/display.log 2>&1 &
+  _xvfb_pid=$!
+  _wait_file /tmp/.X11-unix/X1 Xvfb || return 1
+  # openbox runs its start-up command once it manages the screen.
+  rm -f /tmp/wm-ready
+  openbox --sm-disable --config-file /usr/lib/tessarin-guest/openbox-rc.xml \
+    --startup "touch /tmp/wm-ready" >>/tmp/display.log 2>&1 &
+  _wm_pid=$!
+  _wait_file /tmp/wm-ready openbox
+}
 wine_display_stop() {
   "$WINESERVER" -k 2>/dev/null || true
+  [ -z "$_wm_pid" ] || kill "$_wm_pid" 2>/dev/null || true
   [ -z "$_xvfb_pid" ] || kill "$_xvfb_pid" 2>/dev/null || true
 }

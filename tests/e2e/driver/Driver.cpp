@@ -18,9 +18,36 @@ namespace e2e {
 namespace {
 
 constexpr DWORD kPollMs = 20;
-// How long a sent message may go unanswered: scaled like every other wait,
-// since the emulated machine answers the first messages of a start slowly.
+// How long a sent message may go unanswered before the test fails.
 UINT SendTimeoutMs() { return ScaledWait(5000); }
+
+}  // namespace
+
+// Never SMTO_ABORTIFHUNG: Wine counts a thread that has not asked for a
+// message for 5 s as hung and then refuses every send at once, so a program
+// still busy with its start on a slow or loaded machine looked hung.
+DWORD_PTR Ask(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, const std::wstring& what) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_NORMAL, SendTimeoutMs(), &result))
+    Fail(what + L" got no answer within " + std::to_wstring(SendTimeoutMs()) + L" ms (error " +
+         std::to_wstring(GetLastError()) + L")");
+  return result;
+}
+
+std::vector<std::wstring> ListEntries(HWND box) {
+  const DWORD_PTR count = Ask(box, CB_GETCOUNT, 0, 0, L"CB_GETCOUNT");
+  std::vector<std::wstring> entries;
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    const DWORD_PTR length = Ask(box, CB_GETLBTEXTLEN, i, 0, L"CB_GETLBTEXTLEN");
+    std::wstring text(length + 1, L'\0');
+    Ask(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()), L"CB_GETLBTEXT");
+    text.resize(length);
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+namespace {
 
 // Owns a block of memory inside another process.
 class RemoteBuffer {
@@ -114,15 +141,10 @@ const wchar_t* NameOfId(int id) {
 }
 
 std::wstring GetText(HWND hwnd) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(),
-                           &length))
-    Fail(L"WM_GETTEXTLENGTH got no answer");
+  const DWORD_PTR length = Ask(hwnd, WM_GETTEXTLENGTH, 0, 0, L"WM_GETTEXTLENGTH");
   std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &copied))
-    Fail(L"WM_GETTEXT got no answer");
+  const DWORD_PTR copied =
+      Ask(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), L"WM_GETTEXT");
   text.resize(copied);
   return text;
 }
@@ -310,9 +332,11 @@ void Session::WaitMainWindow(DWORD timeoutMs) {
     if (!shown) Fail(L"the main window did not appear in time");
     Fail(L"the program ended before its window appeared, exit code " + std::to_wstring(code));
   }
-  // Let the start-up finish: the first activation and focus come after show.
-  // A timeout here is no failure: every later read waits for what it needs.
-  WaitForInputIdle(pi_.hProcess, 5000);
+  // The window is shown before the program reaches its message loop; it is
+  // ready once it waits for input with none pending and answers a message.
+  const DWORD idle = WaitForInputIdle(pi_.hProcess, ScaledWait(timeoutMs));
+  if (idle == WAIT_TIMEOUT) Fail(L"the program showed its window but never became idle");
+  WaitAnswer(timeoutMs);
 }
 
 Session::Session(Session&& o) noexcept : pi_(o.pi_), main_(o.main_) {
@@ -397,10 +421,8 @@ RECT Session::ClientRect() const {
 }
 
 void Session::SetText(const std::wstring& name, const std::wstring& text) {
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &result))
-    Fail(L"WM_SETTEXT got no answer from " + name);
+  Ask(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+      L"WM_SETTEXT to " + name);
 }
 
 void Session::Click(const std::wstring& name) {
@@ -421,18 +443,11 @@ void Session::MouseClick(const std::wstring& name) {
 }
 
 int Session::TabCount() const {
-  DWORD_PTR n = 0;
-  if (!SendMessageTimeoutW(Control(L"pc"), TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG,
-                           SendTimeoutMs(), &n))
-    Fail(L"TCM_GETITEMCOUNT got no answer");
-  return static_cast<int>(n);
+  return static_cast<int>(Ask(Control(L"pc"), TCM_GETITEMCOUNT, 0, 0, L"TCM_GETITEMCOUNT"));
 }
 
 int Session::ActivePage() const {
-  DWORD_PTR n = 0;
-  if (!SendMessageTimeoutW(Control(L"pc"), TCM_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(),
-                           &n))
-    Fail(L"TCM_GETCURSEL got no answer");
+  const DWORD_PTR n = Ask(Control(L"pc"), TCM_GETCURSEL, 0, 0, L"TCM_GETCURSEL");
   return static_cast<int>(static_cast<LONG_PTR>(n));
 }
 
@@ -446,10 +461,7 @@ std::wstring Session::TabCaption(int index) const {
   item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(buffer.Address()) + sizeof(TCITEMW));
   item.cchTextMax = kChars;
   buffer.Write(&item, sizeof(item));
-  DWORD_PTR ok = 0;
-  if (!SendMessageTimeoutW(pc, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(buffer.Address()),
-                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &ok) ||
-      !ok)
+  if (!Ask(pc, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(buffer.Address()), L"TCM_GETITEMW"))
     Fail(L"TCM_GETITEMW failed for tab " + std::to_wstring(index));
   // The control may point pszText at its own copy instead of filling ours.
   buffer.Read(&item, sizeof(item));
@@ -463,10 +475,8 @@ std::wstring Session::TabCaption(int index) const {
 RECT Session::TabRect(int index) const {
   HWND pc = Control(L"pc");
   RemoteBuffer buffer(pi_.hProcess, sizeof(RECT));
-  DWORD_PTR ok = 0;
-  if (!SendMessageTimeoutW(pc, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(buffer.Address()),
-                           SMTO_ABORTIFHUNG, SendTimeoutMs(), &ok) ||
-      !ok)
+  if (!Ask(pc, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(buffer.Address()),
+           L"TCM_GETITEMRECT"))
     Fail(L"TCM_GETITEMRECT failed for tab " + std::to_wstring(index));
   RECT r{};
   buffer.Read(&r, sizeof(r));
@@ -516,13 +526,9 @@ static void MakeForeground(HWND main) {
 }
 
 void Session::WaitAnswer(DWORD timeoutMs) const {
-  const bool answered = WaitFor(
-      [&] {
-        DWORD_PTR ignored = 0;
-        return SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, kPollMs * 10, &ignored) != 0;
-      },
-      timeoutMs);
-  if (!answered) Fail(L"the program's window did not answer a sent message in time");
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, ScaledWait(timeoutMs), &ignored))
+    Fail(L"the program's window did not answer a sent message in time");
 }
 
 namespace {
@@ -530,19 +536,9 @@ namespace {
 // The index of entry in the combo box's list, or -1. CB_GETLBTEXT is
 // marshalled: the text is copied back into this process.
 int ListIndexOf(HWND box, const std::wstring& entry) {
-  DWORD_PTR count = 0;
-  if (!SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &count))
-    Fail(L"CB_GETCOUNT got no answer");
-  for (DWORD_PTR i = 0; i < count; ++i) {
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(box, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &length);
-    if (length != entry.size()) continue;
-    std::wstring text(length + 1, L'\0');
-    SendMessageTimeoutW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_ABORTIFHUNG, SendTimeoutMs(), nullptr);
-    text.resize(length);
-    if (text == entry) return static_cast<int>(i);
-  }
+  const std::vector<std::wstring> entries = ListEntries(box);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i] == entry) return static_cast<int>(i);
   return -1;
 }
 
@@ -566,11 +562,9 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   HWND list = nullptr;
   if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000))
     Fail(L"the list of " + name + L" did not drop down");
-  DWORD_PTR rowHeight = 0, top = 0;
-  SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &rowHeight);
-  SendMessageTimeoutW(list, LB_GETTOPINDEX, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &top);
-  const int row = static_cast<int>(rowHeight);
-  POINT p{10, (index - static_cast<int>(top)) * row + row / 2};
+  const int row = static_cast<int>(Ask(list, LB_GETITEMHEIGHT, 0, 0, L"LB_GETITEMHEIGHT"));
+  const int top = static_cast<int>(Ask(list, LB_GETTOPINDEX, 0, 0, L"LB_GETTOPINDEX"));
+  POINT p{10, (index - top) * row + row / 2};
   ClientToScreen(list, &p);
   // The list follows the pointer before it takes the click.
   Send({Mouse(MOUSEEVENTF_MOVE, p.x, p.y)});
@@ -646,12 +640,12 @@ Dialog Session::ReadDialog(HWND hwnd) const {
       }
   }
   if (iconStatic) {
-    DWORD_PTR icon = 0;
-    // No answer leaves icon null: the dialog then counts as showing none.
-    SendMessageTimeoutW(iconStatic, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &icon);
-    d.icon = reinterpret_cast<HICON>(icon);
+    d.icon = reinterpret_cast<HICON>(Ask(iconStatic, STM_GETICON, 0, 0, L"STM_GETICON"));
     d.hasIcon = d.icon != nullptr;
-    if (d.hasIcon) d.iconKind = IdentifySystemIcon(iconStatic);
+    // The icon is on the screen once painted: until then no system icon
+    // matches, and a shown icon that never matches is none of them.
+    if (d.hasIcon)
+      WaitFor([&] { return !(d.iconKind = IdentifySystemIcon(iconStatic)).empty(); }, 2000);
   }
   return d;
 }
@@ -666,12 +660,11 @@ Dialog Session::WaitDialog(DWORD timeoutMs) const {
           },
           timeoutMs))
     Fail(L"no dialog appeared within " + std::to_wstring(ScaledWait(timeoutMs)) + L" ms");
-  // Let it finish creating and painting its contents.
-  WaitFor([&] { return !Descendants(found).empty(); }, 2000);
-  DWORD_PTR ignored = 0;
-  // Only a pause for the dialog's thread; the reads below check themselves.
-  SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, SendTimeoutMs(), &ignored);
-  Sleep(200);
+  // The dialog is whole once it has its controls and its thread answers from
+  // the dialog's own message loop.
+  if (!WaitFor([&] { return !Descendants(found).empty(); }, 2000))
+    Fail(L"the dialog showed no controls");
+  Ask(found, WM_NULL, 0, 0, L"the dialog's first message");
   return ReadDialog(found);
 }
 

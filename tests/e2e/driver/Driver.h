@@ -158,6 +158,13 @@ std::vector<std::wstring> LanguageKeys(const std::wstring& dir);
 // events; what the tests check stays the same.
 DWORD ScaledWait(DWORD ms);
 
+// Sends msg to a window of the program and returns the answer; fails the
+// test, naming what was asked, when the window's thread does not answer in
+// time (a sent message is answered only from the thread's message loop).
+DWORD_PTR Ask(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, const std::wstring& what);
+// The entries of a combo box's list, in list order (CB_GETLBTEXT is marshalled).
+std::vector<std::wstring> ListEntries(HWND box);
+
 // Throws the failure that ends the calling test (GoogleTest reports the text).
 [[noreturn]] void Fail(const std::wstring& message);
 std::string Utf8(const std::wstring& text);

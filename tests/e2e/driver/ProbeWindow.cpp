@@ -5,9 +5,13 @@
 // that starts the help viewer through the shell (Button9) and one that shows
 // a task dialog whose text has leading and trailing spaces (Button2).
 // Tab moves the focus through the dialog manager. Exit code 0 on close.
+// With TESSARIN_PROBE_BUSY_MS set it stays busy that long after showing its
+// window, before its message loop, as a slow start does.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+
+#include <cwchar>
 
 #include "resources/ControlIds.h"
 
@@ -100,6 +104,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (!g_app || !main) return 1;
   ShowWindow(main, SW_SHOW);
   SetFocus(GetDlgItem(main, ID_pc));
+  wchar_t busy[16] = {};
+  if (GetEnvironmentVariableW(L"TESSARIN_PROBE_BUSY_MS", busy, 16) - 1u < 15u)
+    Sleep(wcstoul(busy, nullptr, 10));
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (IsDialogMessageW(main, &msg)) continue;
