@@ -571,10 +571,24 @@ int TApplication::Run() {
   return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }
 
-void TApplication::Minimize() { ShowWindow(hwnd_.get(), SW_MINIMIZE); }
+// Windows hides an owner's windows while it is minimised; Wine leaves them
+// shown, and a window manager that iconified the main form itself leaves it
+// mapped in Wine's eyes. Whatever the system did not hide is hidden here, and
+// only that is shown again on restore.
+void TApplication::Minimize() {
+  ShowWindow(hwnd_.get(), SW_MINIMIZE);
+  if (mainForm_ != nullptr && IsWindowVisible(mainForm_->Handle())) {
+    ShowWindow(mainForm_->Handle(), SW_HIDE);
+    mainFormHiddenByMinimize_ = true;
+  }
+}
 
 void TApplication::Restore() {
   ShowWindow(hwnd_.get(), SW_RESTORE);
+  if (mainFormHiddenByMinimize_ && mainForm_ != nullptr) {
+    ShowWindow(mainForm_->Handle(), SW_SHOW);
+    mainFormHiddenByMinimize_ = false;
+  }
   ActivateMainForm();
 }
 

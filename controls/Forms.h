@@ -175,6 +175,7 @@ class TApplication {
   HICON smallIcon_ = nullptr;  // its small image, shared likewise
   std::wstring title_;
   TForm* mainForm_ = nullptr;
+  bool mainFormHiddenByMinimize_ = false;
   std::vector<std::unique_ptr<TForm>> forms_;
   WindowHandle hwnd_;
 };

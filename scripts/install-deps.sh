@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine wine32:i386 wine64 xvfb x11-apps imagemagick openbox xdotool
+  wine wine32:i386 wine64 xvfb x11-apps imagemagick openbox xdotool x11-utils
   fp-utils-3.2.2 fp-utils
   googletest libgtest-dev libbenchmark-dev
   libinih-dev libsimpleini-dev libicu-dev pkg-config

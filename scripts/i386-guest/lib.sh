@@ -67,9 +67,11 @@ guest_boot() {
     share_args=(-virtfs "local,path=$share,mount_tag=share,security_model=none,id=share")
   fi
   append="console=ttyS0 quiet loglevel=3 panic=-1 tessarin.share=$share tessarin.run=$cmd"
-  # No SMAP: this qemu's TCG reads the stack of a user-mode iret as the
-  # kernel, so with SMAP every 32-bit Wine process died at its first iret.
-  local qemu=(qemu-system-i386 -machine pc,accel=tcg -cpu max,-smap
+  # A plain model with SSE2 and neither SMAP nor the newest features: with
+  # "max,-smap" about one boot in a dozen died of a double fault in the
+  # kernel's allocator, and with SMAP this qemu's TCG killed every 32-bit
+  # Wine process at its first iret.
+  local qemu=(qemu-system-i386 -machine pc,accel=tcg -cpu "${TESSARIN_I386_CPU:-core2duo}"
     -smp "${TESSARIN_I386_CPUS:-2}" -m "${TESSARIN_I386_MEM:-2048}"
     -display none -monitor none -serial stdio -no-reboot -nic none
     -kernel "$image/vmlinuz" -initrd "$image/initramfs.cpio.gz"

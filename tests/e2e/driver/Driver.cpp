@@ -694,6 +694,15 @@ DWORD Session::ProcessId() const { return pi_.dwProcessId; }
 
 // ---- Free functions ---------------------------------------------------------
 
+bool Eventually(const std::function<bool()>& done, DWORD timeoutMs) {
+  return WaitFor(done, timeoutMs);
+}
+
+void WaitUntil(const std::function<bool()>& done, const std::wstring& what, DWORD timeoutMs) {
+  if (!WaitFor(done, timeoutMs)) Fail(L"waited in vain for " + what);
+}
+
+
 DWORD RunToExit(const std::wstring& exe, const std::wstring& workDir, DWORD timeoutMs) {
   STARTUPINFOW si{};
   si.cb = sizeof(si);

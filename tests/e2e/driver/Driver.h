@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,13 @@ std::vector<std::wstring> LanguageKeys(const std::wstring& dir);
 // it, so a slower machine (the emulated i386 one) waits longer for the same
 // events; what the tests check stays the same.
 DWORD ScaledWait(DWORD ms);
+
+// Waits until done() holds and returns true, or false when it does not in
+// time (the timeout is scaled as every wait of the driver).
+bool Eventually(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+// The same, failing the test with what was awaited when it does not hold.
+void WaitUntil(const std::function<bool()>& done, const std::wstring& what,
+               DWORD timeoutMs = 10000);
 
 // Sends msg to a window of the program and returns the answer; fails the
 // test, naming what was asked, when the window's thread does not answer in

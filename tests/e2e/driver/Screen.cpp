@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace e2e {
@@ -168,7 +169,11 @@ int TextPixelDifferences(HWND window, RECT part, HFONT font, const std::wstring&
 
 bool SaveWindowImage(HWND window, const std::wstring& path) {
   RECT r{};
-  if (!GetWindowRect(window, &r) || r.right <= r.left || r.bottom <= r.top) return false;
+  return GetWindowRect(window, &r) && SaveScreenImage(r, path);
+}
+
+bool SaveScreenImage(const RECT& r, const std::wstring& path) {
+  if (r.right <= r.left || r.bottom <= r.top) return false;
   const int w = r.right - r.left, h = r.bottom - r.top;
   Canvas shown(w, h);
   if (!shown.Ok() || !CopyScreen(shown, r)) return false;
@@ -199,6 +204,17 @@ bool SaveWindowImage(HWND window, const std::wstring& path) {
     out.write(row.data(), rowBytes);
   }
   return static_cast<bool>(out);
+}
+
+int DistinctColours(const RECT& area) {
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return -1;
+  Canvas shown(w, h);
+  if (!shown.Ok() || !CopyScreen(shown, area)) return -1;
+  std::set<DWORD> colours;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) colours.insert(shown.Pixel(x, y));
+  return static_cast<int>(colours.size());
 }
 
 }  // namespace e2e

@@ -32,5 +32,11 @@ int TextPixelDifferences(HWND window, RECT part, HFONT font, const std::wstring&
 // Writes what the screen shows of the window (frame included) to a 24-bit
 // BMP file; returns false when the screen or the file cannot be written.
 bool SaveWindowImage(HWND window, const std::wstring& path);
+// Likewise for a rectangle of the screen (a window manager's frame).
+bool SaveScreenImage(const RECT& area, const std::wstring& path);
+
+// How many different colours the screen shows in the rectangle; -1 when the
+// screen cannot be read. A bare part of the display has one.
+int DistinctColours(const RECT& area);
 
 }  // namespace e2e
