@@ -41,10 +41,11 @@ key=$( { awk '{print $2, $3, $4}' "$work/uris" | sort
          cat "$here/packages.list" "$here/kernel.list" "$here/configure.list" \
              "$here/build-image.sh" \
              "$here/lib.sh" "$here/initramfs-init" "$here/guest/prepare.sh" \
-             "$here/guest/wine-env.sh" "$here/../openbox-rc.xml"; } |
+             "$here/guest/wine-env.sh"; } |
        sha256sum | cut -c1-16)
 image="$cache/$key"
 if [ -f "$image/ready" ]; then
+  touch "$image/used"
   echo "$image"; exit 0
 fi
 started=$(date +%s)
@@ -111,8 +112,12 @@ echo "i386 guest: first boot (Wine prefix) took $(( $(date +%s) - unpacked )) s"
 rm -rf "$image"
 mv "$work/out" "$image"
 echo "$(( $(date +%s) - started ))" >"$image/ready"
-# Older images are no longer named by any package set of ours.
+touch "$image/used"
+# Images no other checkout has used for two days are no longer named by any
+# package set of ours (another branch's scripts may name another one).
 for old in "$cache"/*/ready; do
-  [ "${old%/ready}" = "$image" ] || rm -rf "${old%/ready}"
+  dir=${old%/ready}
+  [ "$dir" = "$image" ] && continue
+  [ -n "$(find "$dir/used" -mtime -2 2>/dev/null)" ] || rm -rf "$dir"
 done
 echo "$image"

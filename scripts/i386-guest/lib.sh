@@ -18,7 +18,6 @@ guest_root_settle() {
   [ -e "$root/usr/bin/sh" ] || ln -s busybox "$root/usr/bin/sh"
   install -m 755 "$guest_here/guest/prepare.sh" "$guest_here/guest/wine-env.sh" \
     "$root/usr/lib/tessarin-guest/"
-  install -m 644 "$guest_here/../openbox-rc.xml" "$root/usr/lib/tessarin-guest/"
   ldconfig -r "$root"
 }
 

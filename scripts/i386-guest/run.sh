@@ -22,6 +22,7 @@ rm -rf "$out"
 mkdir -p "$out/logs"
 {
   echo "export TESSARIN_I386_LOGS=$out/logs"
+  echo "export TESSARIN_OPENBOX_RC=$repo/scripts/openbox-rc.xml"
   # A per-program limit set here holds inside the guest too.
   [ -z "${TESSARIN_I386_TEST_TIMEOUT:-}" ] ||
     echo "export TESSARIN_I386_TEST_TIMEOUT=$TESSARIN_I386_TEST_TIMEOUT"

@@ -67,17 +67,15 @@ std::wstring FixtureLibrary(const std::wstring& name) {
   return e2e::BuildDir() + L"\\checklib-fixtures\\" + name + L"\\Vrifax.dll";
 }
 
-// Puts the named test library into dir as Vrifax.dll. Retries for a while:
-// the program releases the previous one only after its dialog has closed,
-// and under Wine the file can stay locked for a moment after that.
+// Puts the named test library into dir as Vrifax.dll. The program holds the
+// library only while a command runs; a test that replaces it while the
+// program runs first waits until the program answers again (the command,
+// its dialog and the release are then over).
 void UseLibrary(const std::wstring& dir, const std::wstring& fixture) {
   const std::wstring target = dir + L"\\Vrifax.dll";
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (CopyFileW(FixtureLibrary(fixture).c_str(), target.c_str(), FALSE)) return;
-    Sleep(50);
-  }
-  e2e::Fail(L"cannot copy the test library " + fixture + L" to " + target + L" (error " +
-            std::to_wstring(GetLastError()) + L")");
+  if (!CopyFileW(FixtureLibrary(fixture).c_str(), target.c_str(), FALSE))
+    e2e::Fail(L"cannot copy the test library " + fixture + L" to " + target + L" (error " +
+              std::to_wstring(GetLastError()) + L")");
 }
 
 // A fresh copy of the product with the named test library as Vrifax.dll.
@@ -134,11 +132,7 @@ void ExpectErrorDisplay(const Dialog& d, const std::vector<std::wstring>& parts)
 }
 
 bool WaitGone(HWND dialog) {
-  for (int i = 0; i < 100; ++i) {
-    if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
-    Sleep(50);
-  }
-  return false;
+  return e2e::Eventually([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
 }
 
 // ---- Verdicts -----------------------------------------------------------------
@@ -308,6 +302,7 @@ TEST(Checks, LibraryReplacedBetweenClicksIsLoadedAfresh) {
     const Dialog d = RunCommand(s, inn);
     ExpectPlainDialog(d, valid ? kPlainValid : kPlainInvalid);
     d.Close();
+    s.WaitAnswer();
   }
   EXPECT_EQ(s.Close(), 0u);
 }

@@ -281,13 +281,9 @@ Session StartProduct() { return Session::Start(Exe(e2e::ProductDir()), e2e::Prod
 
 // ---- Working the language box ----------------------------------------------------
 
-// Clicks into the box's field until it has the focus (the first click after
-// start-up can arrive before the window takes input).
+// Clicks into the box's field and waits until it has the focus.
 void ClickIntoBox(Session& s) {
-  for (int i = 0; i < 3 && s.FocusName() != L"CmbBxLang"; ++i) {
-    s.MouseClick(L"CmbBxLang");
-    Sleep(100);
-  }
+  s.MouseClick(L"CmbBxLang");
   s.WaitFocus(L"CmbBxLang");
 }
 
@@ -302,31 +298,6 @@ void FocusBoxSelectAll(Session& s) {
 
 // Window enumeration callbacks are named functions: the system calls them
 // with its own calling convention, which a lambda cannot take on i686.
-struct ListQuery {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindDroppedList(HWND h, LPARAM lp) {
-  auto* q = reinterpret_cast<ListQuery*>(lp);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(h, &owner);
-  wchar_t cls[64] = {};
-  GetClassNameW(h, cls, 64);
-  if (owner == q->pid && IsWindowVisible(h) && std::wstring(cls) == L"ComboLBox") {
-    q->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Returns the dropped-down list (class ComboLBox) of the process, or null.
-HWND DroppedList(DWORD pid) {
-  ListQuery q{pid, nullptr};
-  EnumWindows(&FindDroppedList, reinterpret_cast<LPARAM>(&q));
-  return q.found;
-}
-
 // Keeps the text of a message box's Static that shows no icon.
 BOOL CALLBACK ReadMessageStatic(HWND h, LPARAM lp) {
   wchar_t cls[32] = {};
@@ -341,58 +312,9 @@ BOOL CALLBACK ReadMessageStatic(HWND h, LPARAM lp) {
 
 // Picks an entry with the mouse: opens the list by a click on the box's
 // drop-down button and clicks the row of the entry.
-// A real left click at a point of the screen.
-void ClickAt(int x, int y) {
-  SetCursorPos(x, y);
-  INPUT click[2] = {};
-  click[0].type = click[1].type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, click, sizeof(INPUT));
-}
-
-// Drops the language box's list down with a click on its arrow and returns
-// the list window; fails the test when it does not appear.
-HWND DropDownList(Session& s) {
-  const RECT r = s.ScreenRect(L"CmbBxLang");
-  ClickAt(r.right - 6, (r.top + r.bottom) / 2);
-  HWND list = nullptr;
-  for (int i = 0; i < 200 && list == nullptr; ++i) {
-    Sleep(10);
-    list = DroppedList(s.ProcessId());
-  }
-  if (list == nullptr) e2e::Fail(L"the list did not drop down");
-  return list;
-}
-
 void PickWithMouse(Session& s, const std::wstring& entry) {
   s.SelectPage(3);
-  HWND box = s.Control(L"CmbBxLang");
-  DWORD_PTR count = 0;
-  SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
-  int index = -1;
-  for (DWORD_PTR i = 0; i < count && index < 0; ++i) {
-    wchar_t text[256] = {};
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(box, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 5000, &length);
-    if (length >= 256) continue;
-    // CB_GETLBTEXT is marshalled: the text is copied back into this process.
-    SendMessageTimeoutW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        5000, nullptr);
-    if (entry == text) index = static_cast<int>(i);
-  }
-  if (index < 0) e2e::Fail(L"the list has no entry " + entry);
-  const HWND list = DropDownList(s);
-  DWORD_PTR rowHeight = 0, top = 0;
-  SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 5000, &rowHeight);
-  SendMessageTimeoutW(list, LB_GETTOPINDEX, 0, 0, SMTO_ABORTIFHUNG, 5000, &top);
-  POINT p{10, static_cast<LONG>((index - static_cast<int>(top)) * static_cast<int>(rowHeight) +
-                                static_cast<int>(rowHeight) / 2)};
-  ClientToScreen(list, &p);
-  SetCursorPos(p.x, p.y);
-  Sleep(50);  // the list tracks the pointer before the click
-  ClickAt(p.x, p.y);
-  Sleep(200);
+  s.PickFromList(L"CmbBxLang", entry);
 }
 
 // Reads a message box of any process titled "Tessarin" on a thread of its
@@ -406,7 +328,7 @@ class StartupMessage {
           while (!stop_ && GetTickCount() - start < 20000) {
             HWND box = FindWindowW(L"#32770", L"Tessarin");
             if (box != nullptr && IsWindowVisible(box)) {
-              Sleep(100);  // let it finish painting
+              // A box is shown whole: its text is there once it is visible.
               EnumChildWindows(box, &ReadMessageStatic, reinterpret_cast<LPARAM>(&text_));
               PostMessageW(box, WM_COMMAND, IDOK, 0);
               return;
@@ -443,15 +365,7 @@ TEST_F(SettingsReset, FirstStartRestoresNothingAndWritesNothing) {
   // The list: the language keys, not the display names, in the search's order.
   HWND box = s.Control(L"CmbBxLang");
   const std::vector<std::wstring> keys = e2e::LanguageKeys(e2e::ProductDir());
-  DWORD_PTR count = 0;
-  SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
-  ASSERT_EQ(count, keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    wchar_t text[256] = {};
-    SendMessageTimeoutW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        5000, nullptr);
-    EXPECT_EQ(std::wstring(text), keys[i]) << "entry " << i;
-  }
+  EXPECT_EQ(e2e::ListEntries(box), keys);
   EXPECT_EQ(s.Close(), 0u);
   EXPECT_FALSE(ReadLang().present) << "nothing is written at exit";
 }
@@ -468,7 +382,6 @@ TEST_F(SettingsReset, RestoredRussianThenPicks) {
   // Picking the entry already shown writes nothing and changes nothing.
   DeleteLang();
   PickWithMouse(s, L"Russian");
-  Sleep(300);
   EXPECT_FALSE(ReadLang().present) << "picking the shown entry wrote the setting";
   EXPECT_EQ(s.Text(L"Label8"), kGenericAddress);
 
@@ -512,8 +425,9 @@ std::wstring CaptionAtFirstShow() {
       EnumChildWindows(form, &FindCheckInnBox, reinterpret_cast<LPARAM>(&box));
       wchar_t text[256] = {};
       DWORD_PTR copied = 0;
-      if (box != nullptr && SendMessageTimeoutW(box, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text),
-                                                SMTO_ABORTIFHUNG, 5000, &copied))
+      if (box != nullptr &&
+          SendMessageTimeoutW(box, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                              e2e::ScaledWait(5000), &copied))
         seen = text;
       return seen;
     }
@@ -562,7 +476,6 @@ TEST_F(SettingsReset, TypingWritesEveryTextAndClearingUnlocalisesTheNextStart) {
     // and the next change finds "French" committed.
     DeleteLang();
     s.PressKey(VK_RETURN);
-    Sleep(300);
     EXPECT_FALSE(ReadLang().present) << "Enter raised a change";
     s.TypeText(L"x");
     ASSERT_TRUE(WaitLang([](const RawValue& v) { return IsWrittenText(v, L"Frenchx"); }));
@@ -578,7 +491,7 @@ TEST_F(SettingsReset, TypingWritesEveryTextAndClearingUnlocalisesTheNextStart) {
     EXPECT_EQ(s.Text(L"Label8"), fr);
     DeleteLang();
     s.SelectPage(0);  // a click on a tab: the tab strip takes the focus
-    Sleep(200);
+    s.WaitAnswer();
     EXPECT_EQ(s.FocusName(), L"pc");
     EXPECT_FALSE(ReadLang().present) << "the focus loss raised a change";
     s.SelectPage(3);
@@ -758,10 +671,9 @@ TEST_F(SettingsReset, ListDropsDownEightRows) {
   }
   Session s = Session::Start(Exe(dir), dir);
   s.SelectPage(3);
-  const HWND list = DropDownList(s);
-  DWORD_PTR rowHeight = 0, count = 0;
-  SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 5000, &rowHeight);
-  SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+  const HWND list = s.DropDown(L"CmbBxLang");
+  const DWORD_PTR rowHeight = e2e::Ask(list, LB_GETITEMHEIGHT, 0, 0, L"LB_GETITEMHEIGHT");
+  const DWORD_PTR count = e2e::Ask(list, LB_GETCOUNT, 0, 0, L"LB_GETCOUNT");
   RECT client{};
   GetClientRect(list, &client);
   EXPECT_EQ(count, 15u);

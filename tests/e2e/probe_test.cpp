@@ -36,7 +36,7 @@ TEST(Driver, FollowsFocusWithRealKeys) {
   s.PressKey(VK_TAB);
   s.WaitFocus(L"Edit1");
   s.TypeText(L"ab\u0436");
-  EXPECT_EQ(s.Text(L"Edit1"), L"ab\u0436");
+  s.WaitText(L"Edit1", L"ab\u0436");
   s.PressKey(VK_TAB, /*shift=*/true);
   s.WaitFocus(L"pc");
   s.SelectPage(1);

@@ -22,9 +22,11 @@ wine_display_start() {
   Xvfb :1 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/tmp/display.log 2>&1 &
   _xvfb_pid=$!
   _wait_file /tmp/.X11-unix/X1 Xvfb || return 1
-  # openbox runs its start-up command once it manages the screen.
+  # openbox runs its start-up command once it manages the screen. Its
+  # settings are the host's test displays' own, from the shared folder when
+  # the test script names them (the image's first boot has its default).
   rm -f /tmp/wm-ready
-  openbox --sm-disable --config-file /usr/lib/tessarin-guest/openbox-rc.xml \
+  openbox --sm-disable --config-file "${TESSARIN_OPENBOX_RC:-/etc/xdg/openbox/rc.xml}" \
     --startup "touch /tmp/wm-ready" >>/tmp/display.log 2>&1 &
   _wm_pid=$!
   _wait_file /tmp/wm-ready openbox

@@ -420,6 +420,12 @@ RECT Session::ClientRect() const {
   return r;
 }
 
+void Session::WaitText(const std::wstring& name, const std::wstring& text,
+                       DWORD timeoutMs) const {
+  if (!WaitFor([&] { return Text(name) == text; }, timeoutMs))
+    Fail(name + L" shows \"" + Text(name) + L"\" instead of \"" + text + L"\"");
+}
+
 void Session::SetText(const std::wstring& name, const std::wstring& text) {
   Ask(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
       L"WM_SETTEXT to " + name);
@@ -439,7 +445,6 @@ void Session::MouseClick(const std::wstring& name) {
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
   Send({Mouse(MOUSEEVENTF_MOVE, x, y), Mouse(MOUSEEVENTF_LEFTDOWN, x, y),
         Mouse(MOUSEEVENTF_LEFTUP, x, y)});
-  Sleep(100);
 }
 
 int Session::TabCount() const {
@@ -550,10 +555,7 @@ HWND DroppedListOf(DWORD pid) {
 
 }  // namespace
 
-void Session::PickFromList(const std::wstring& name, const std::wstring& entry) {
-  HWND box = Control(name);
-  const int index = ListIndexOf(box, entry);
-  if (index < 0) Fail(L"the list of " + name + L" has no entry " + entry);
+HWND Session::DropDown(const std::wstring& name) {
   MakeForeground(main_);
   const RECT r = ScreenRect(name);
   const int ax = r.right - 6, ay = (r.top + r.bottom) / 2;  // the drop-down arrow
@@ -562,16 +564,24 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   HWND list = nullptr;
   if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000))
     Fail(L"the list of " + name + L" did not drop down");
+  return list;
+}
+
+void Session::PickFromList(const std::wstring& name, const std::wstring& entry) {
+  HWND box = Control(name);
+  const int index = ListIndexOf(box, entry);
+  if (index < 0) Fail(L"the list of " + name + L" has no entry " + entry);
+  const HWND list = DropDown(name);
   const int row = static_cast<int>(Ask(list, LB_GETITEMHEIGHT, 0, 0, L"LB_GETITEMHEIGHT"));
   const int top = static_cast<int>(Ask(list, LB_GETTOPINDEX, 0, 0, L"LB_GETTOPINDEX"));
   POINT p{10, (index - top) * row + row / 2};
   ClientToScreen(list, &p);
-  // The list follows the pointer before it takes the click.
-  Send({Mouse(MOUSEEVENTF_MOVE, p.x, p.y)});
-  Sleep(50);
-  Send({Mouse(MOUSEEVENTF_LEFTDOWN, p.x, p.y), Mouse(MOUSEEVENTF_LEFTUP, p.x, p.y)});
-  if (!WaitFor([&] { return GetText(box) == entry; }, 5000))
-    Fail(L"picking " + entry + L" left " + name + L" showing " + GetText(box));
+  // The list follows the pointer to the entry, then takes the click there.
+  Send({Mouse(MOUSEEVENTF_MOVE, p.x, p.y), Mouse(MOUSEEVENTF_LEFTDOWN, p.x, p.y),
+        Mouse(MOUSEEVENTF_LEFTUP, p.x, p.y)});
+  if (!WaitFor([&] { return DroppedListOf(pi_.dwProcessId) == nullptr; }, 5000))
+    Fail(L"the list of " + name + L" stayed open after the pick");
+  if (GetText(box) != entry) Fail(L"picking " + entry + L" left " + name + L" showing " + GetText(box));
   WaitAnswer();
 }
 
@@ -588,7 +598,6 @@ void Session::PressKey(WORD vk, bool shift, bool alt) {
   if (alt) in.push_back(Key(VK_MENU, true));
   if (shift) in.push_back(Key(VK_SHIFT, true));
   Send(in);
-  Sleep(50);
 }
 
 void Session::TypeText(const std::wstring& text) {
@@ -605,7 +614,6 @@ void Session::TypeText(const std::wstring& text) {
     in.push_back(up);
   }
   if (!in.empty()) Send(in);
-  Sleep(50);
 }
 
 Dialog Session::ReadDialog(HWND hwnd) const {

@@ -66,6 +66,8 @@ class Session {
   HWND ApplicationWindow() const;  // the zero-size window of the taskbar entry
   HWND Control(const std::wstring& name) const;
   std::wstring Text(const std::wstring& name) const;  // WM_GETTEXT
+  // Waits until the named control shows text; fails with what it shows.
+  void WaitText(const std::wstring& name, const std::wstring& text, DWORD timeoutMs = 5000) const;
   std::wstring WindowText(HWND hwnd) const;
   RECT Rect(const std::wstring& name) const;  // relative to the parent's client area
   // Relative to the client area of the named control (L"" for the main window),
@@ -80,11 +82,14 @@ class Session {
   std::wstring TabCaption(int index) const;  // TCM_GETITEMW, read across processes
   RECT TabRect(int index) const;             // TCM_GETITEMRECT, in the tab strip's client area
   int TabCount() const;
-  void MouseClick(const std::wstring& name);  // real mouse click in the middle
+  void MouseClick(const std::wstring& name);  // real mouse click in the middle, queued likewise
   // Picks an entry of a drop-down combo box's list with the mouse (the arrow,
   // then the entry's row) and waits until the box shows it and the program
   // has handled the pick. Fails when the list lacks the entry.
   void PickFromList(const std::wstring& name, const std::wstring& entry);
+  // Drops down a combo box's list with a click on its arrow and returns the
+  // list's window; fails when it does not appear.
+  HWND DropDown(const std::wstring& name);
   // Waits until the program's thread answers a sent message, so everything
   // posted to it before has been handled.
   void WaitAnswer(DWORD timeoutMs = 10000) const;
@@ -92,8 +97,10 @@ class Session {
   void WaitFocus(const std::wstring& name, DWORD timeoutMs = 5000) const;
   HWND Focus() const;                    // the focused control of the program
   std::wstring FocusName() const;        // its name, or L"" when none of ours
-  void PressKey(WORD vk, bool shift = false, bool alt = false);  // real keyboard input
-  void TypeText(const std::wstring& text);                      // real keyboard input
+  // Real keyboard input, queued to the program: they return at once, and a
+  // test waits for what the keys do (a focus, a text, a dialog).
+  void PressKey(WORD vk, bool shift = false, bool alt = false);
+  void TypeText(const std::wstring& text);
   // Waits for a new top-level dialog of the process and reads it.
   Dialog WaitDialog(DWORD timeoutMs = 10000) const;
   bool HasDialog() const;

@@ -89,6 +89,10 @@ ChildProcess FindChild(DWORD parentPid, const std::wstring& exeName) {
   return found;
 }
 
+bool Whole(const std::wstring& text) {
+  return !text.empty() && text.find(L'\0') == std::wstring::npos;
+}
+
 }  // namespace
 
 ChildProcess Session::WaitChildProcess(const std::wstring& exeName, DWORD timeoutMs) const {
@@ -97,10 +101,11 @@ ChildProcess Session::WaitChildProcess(const std::wstring& exeName, DWORD timeou
   for (;;) {
     ChildProcess child = FindChild(pi_.dwProcessId, exeName);
     if (child.pid) {
-      // The parameters are in place when the process exists; read them at
-      // once, before a viewer that gives up quickly has ended.
+      // A new process sets its parameters up as it starts: until then their
+      // strings may hold nothing yet. Read them as soon as they are whole,
+      // before a viewer that gives up quickly has ended.
       ReadParameters(child);
-      return child;
+      if (Whole(child.commandLine) && Whole(child.currentDirectory)) return child;
     }
     if (GetTickCount64() >= end)
       Fail(L"the program started no " + exeName + L" within " + std::to_wstring(timeoutMs) +
