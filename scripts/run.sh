@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Tessarin and starts it under Wine, with the product folder as the
-# current directory. Without a display it starts a virtual one (Xvfb) and
-# Wine's virtual desktop, saves a screenshot of the window to
-# build/screenshots/ and prints its path, then closes everything.
+# current directory. Without a display it starts a virtual one (Xvfb, with
+# the window manager of the test displays), saves a screenshot of the window
+# in its frame to build/screenshots/ and prints its path, then closes
+# everything.
 #
 #   bash scripts/run.sh            # build both presets and run
 #   bash scripts/run.sh --no-build # run what is built
@@ -14,7 +15,6 @@ cd "$(dirname "$0")/.."
 root=$PWD
 win32_dir=${TESSARIN_WIN32_DIR:-build/win32}
 win64_dir=${TESSARIN_WIN64_DIR:-build/win64}
-wait_seconds=${TESSARIN_RUN_WAIT:-8}
 
 # What ships: the program, its memory manager, the check library, the
 # language files and the help file (tests are scripts/test.sh's).
@@ -58,10 +58,19 @@ wine_start_display 96
 wine_ensure_prefix
 mkdir -p "$root/build/screenshots"
 shot="$root/build/screenshots/tessarin-$(date +%Y%m%d-%H%M%S).png"
-(cd "$product" && timeout 120 "$WINELOADER" explorer /desktop=Tessarin,800x700 Tessarin.exe) &
-wine_pid=$!
-sleep "$wait_seconds"
-import -window root -crop 800x700+0+0 +repage "$shot"
+(cd "$product" && "$WINELOADER" Tessarin.exe) &
+program_pid=$!
+# The window is on the screen once the window manager shows it; it is drawn
+# once two pictures of the screen in a row are the same.
+timeout 120 xdotool search --sync --onlyvisible --name '^Tessarin$' >/dev/null
+previous=""
+for _ in $(seq 1 100); do
+  current=$(import -window root -depth 8 rgb:- | md5sum)
+  [ "$current" = "$previous" ] && break
+  previous=$current
+  sleep 0.3
+done
+import -window root "$shot"
 echo "screenshot: $shot"
 "$WINESERVER" -k >/dev/null 2>&1 || true
-wait "$wine_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds both presets, runs the
-# host tests (ASan + UBSan), the Windows tests of the 64-bit twin under Wine
-# on a virtual display, and the shipped 32-bit build's tests under 32-bit
-# Wine in an emulated i386 machine. Exits non-zero when anything fails.
+# Runs every test: installs what is missing, builds the three presets, runs
+# the host tests (ASan + UBSan), the Windows tests of the 64-bit twin under
+# Wine on a virtual display with a window manager, and the shipped 32-bit
+# build's tests under 32-bit Wine in an emulated i386 machine. Exits non-zero
+# when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -250,24 +250,27 @@ int Scaled(int value, int designHeight, int height) {
   return (value * height * 2 + designHeight) / (designHeight * 2);
 }
 
-// A caption that the screen shows, for telling which font paints it.
-struct Shown {
-  HWND window;  // the window whose client area holds it
-  RECT part;    // where, in that client area, for the text in the font tried
-  std::wstring text;
-  COLORREF color;
+// One font to try on a shown caption, and where it would put the caption.
+struct Candidate {
+  HFONT font;
+  RECT part;
 };
 
-// How many pixels differ when the caption is drawn here in font, waiting a
-// little for the window's painting to reach the screen.
-int PixelsOff(const Shown& shown, HFONT font) {
-  int diff = -1;
-  for (int i = 0; i < 20; ++i) {
-    diff = e2e::TextPixelDifferences(shown.window, shown.part, font, shown.text, shown.color);
-    if (diff == 0) break;
-    Sleep(50);
-  }
-  return diff;
+// How many pixels differ, for each candidate, when the caption is drawn here
+// in its font. Read once the window's painting has reached the screen, which
+// is when one candidate draws it exactly; past the wait, as the screen is.
+std::vector<int> PixelsOffEach(HWND window, const std::wstring& text, COLORREF color,
+                               const std::vector<Candidate>& candidates) {
+  std::vector<int> diffs;
+  e2e::Eventually(
+      [&] {
+        diffs.clear();
+        for (const Candidate& c : candidates)
+          diffs.push_back(e2e::TextPixelDifferences(window, c.part, c.font, text, color));
+        return std::find(diffs.begin(), diffs.end(), 0) != diffs.end();
+      },
+      1000);
+  return diffs;
 }
 
 // A font matches a caption when at most this share of its pixels differ
@@ -284,25 +287,28 @@ Font LinkFont(const Session& s, int dpi) {
   const int height = Scaled(11, kDesignTextHeight, LayoutTextHeight(dpi));
   const HWND link = s.Control(L"Label8");
   const std::wstring text = s.Text(L"Label8");
-  Font best;
-  int bestDiff = -1;
-  std::wstring tried;
+  RECT client{};
+  GetClientRect(link, &client);
+  std::vector<Font> fonts;
+  std::vector<Candidate> candidates;
   for (const wchar_t* face : kLinkFaces) {
-    Font font(Describe(face, height, RUSSIAN_CHARSET, true));
-    RECT client{};
-    GetClientRect(link, &client);
-    const SIZE size = Extent(font.Get(), text);
-    const RECT part{0, 0, std::min<LONG>(size.cx, client.right), std::min<LONG>(size.cy, client.bottom)};
-    const int diff = PixelsOff({link, part, text, kLinkColor}, font.Get());
-    tried += L"\n  " + font.Describe() + L": " + std::to_wstring(diff) + L" pixels differ";
-    std::cout << "Label8 in " << Narrow(font.Describe()) << ": " << diff << " pixels differ\n";
-    if (CloseEnough(diff, part) && (bestDiff < 0 || diff < bestDiff)) {
-      bestDiff = diff;
-      best = std::move(font);
-    }
+    fonts.emplace_back(Describe(face, height, RUSSIAN_CHARSET, true));
+    const SIZE size = Extent(fonts.back().Get(), text);
+    candidates.push_back({fonts.back().Get(), RECT{0, 0, std::min<LONG>(size.cx, client.right),
+                                                   std::min<LONG>(size.cy, client.bottom)}});
   }
-  if (!best.Get()) e2e::Fail(L"no candidate font draws the link as the screen shows it:" + tried);
-  return best;
+  const std::vector<int> diffs = PixelsOffEach(link, text, kLinkColor, candidates);
+  int best = -1;
+  std::wstring tried;
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    tried += L"\n  " + fonts[i].Describe() + L": " + std::to_wstring(diffs[i]) + L" pixels differ";
+    std::cout << "Label8 in " << Narrow(fonts[i].Describe()) << ": " << diffs[i]
+              << " pixels differ\n";
+    if (CloseEnough(diffs[i], candidates[i].part) && (best < 0 || diffs[i] < diffs[best]))
+      best = static_cast<int>(i);
+  }
+  if (best < 0) e2e::Fail(L"no candidate font draws the link as the screen shows it:" + tried);
+  return std::move(fonts[best]);
 }
 
 // The frames, the buttons and the tabs paint with the window font: for one
@@ -329,12 +335,11 @@ void ExpectWindowFontPaintsEverything(const Session& s, const Font& windowFont, 
       {L"tab 2", pc, s.TabRect(2), 0, true, s.TabCaption(2), GetSysColor(COLOR_BTNTEXT)},
   };
   for (const Probe& p : probes) {
-    std::wstring tried;
-    int windowDiff = -1, bestOther = -1;
-    RECT windowPart{};
+    std::vector<Font> fonts;
+    std::vector<Candidate> candidates;
     for (const wchar_t* face : kWindowFaces) {
-      const Font font(Describe(face, MulDiv(8, dpi, 72), DEFAULT_CHARSET, false));
-      const SIZE size = Extent(font.Get(), p.text);
+      fonts.emplace_back(Describe(face, MulDiv(8, dpi, 72), DEFAULT_CHARSET, false));
+      const SIZE size = Extent(fonts.back().Get(), p.text);
       RECT part{};
       if (p.centred) {
         const int left = (p.box.left + p.box.right - size.cx) / 2;
@@ -343,13 +348,19 @@ void ExpectWindowFontPaintsEverything(const Session& s, const Font& windowFont, 
       } else {
         part = {p.indent, 0, p.indent + size.cx, size.cy};
       }
-      const int diff = PixelsOff({p.window, part, p.text, p.color}, font.Get());
-      tried += L" " + font.Describe() + L": " + std::to_wstring(diff) + L";";
-      if (font.Describe() == windowFont.Describe()) {
-        windowDiff = diff;
-        windowPart = part;
-      } else if (bestOther < 0 || diff < bestOther) {
-        bestOther = diff;
+      candidates.push_back({fonts.back().Get(), part});
+    }
+    const std::vector<int> diffs = PixelsOffEach(p.window, p.text, p.color, candidates);
+    std::wstring tried;
+    int windowDiff = -1, bestOther = -1;
+    RECT windowPart{};
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      tried += L" " + fonts[i].Describe() + L": " + std::to_wstring(diffs[i]) + L";";
+      if (fonts[i].Describe() == windowFont.Describe()) {
+        windowDiff = diffs[i];
+        windowPart = candidates[i].part;
+      } else if (bestOther < 0 || diffs[i] < bestOther) {
+        bestOther = diffs[i];
       }
     }
     std::cout << Narrow(p.what) << ", pixels that differ:" << Narrow(tried) << "\n";

@@ -557,13 +557,26 @@ HWND DroppedListOf(DWORD pid) {
 
 HWND Session::DropDown(const std::wstring& name) {
   MakeForeground(main_);
+  const HWND box = Control(name);
+  if (!WaitFor([&] { return IsWindowVisible(box) != FALSE; }, 5000))
+    Fail(name + L" is not shown, so its list cannot be dropped down");
+  WaitAnswer();
   const RECT r = ScreenRect(name);
   const int ax = r.right - 6, ay = (r.top + r.bottom) / 2;  // the drop-down arrow
   Send({Mouse(MOUSEEVENTF_MOVE, ax, ay), Mouse(MOUSEEVENTF_LEFTDOWN, ax, ay),
         Mouse(MOUSEEVENTF_LEFTUP, ax, ay)});
   HWND list = nullptr;
-  if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000))
-    Fail(L"the list of " + name + L" did not drop down");
+  if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000)) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(pi_.dwThreadId, &info);
+    Fail(L"the list of " + name + L" did not drop down (foreground " +
+         std::to_wstring(GetForegroundWindow() == main_) + L", active " +
+         std::to_wstring(info.hwndActive == main_) + L", focus " + FocusName() + L", dropped " +
+         std::to_wstring(Ask(Control(name), CB_GETDROPPEDSTATE, 0, 0, L"CB_GETDROPPEDSTATE")) +
+         L", under the click " + ClassOf(WindowFromPoint(POINT{ax, ay})) + L" id " +
+         std::to_wstring(GetDlgCtrlID(WindowFromPoint(POINT{ax, ay}))) + L")");
+  }
   return list;
 }
 
