@@ -4,10 +4,23 @@
 //   std::u16string name = ini.ReadText(u"main", u"LangName", u"English");
 //
 // Loading decodes the file by its byte-order mark (UTF-16LE, UTF-16BE,
-// UTF-8, else the system's ANSI code page), ends the text at the first NUL,
-// and parses it into sections and lines in file order. Reads never touch the
-// file again. Section names and keys are compared after upper-casing both
-// sides; the last section of a name and the last occurrence of a key win.
+// UTF-8, else the system's ANSI code page), ends the text at the first NUL
+// and keeps the decoded text as it is: nothing is stored per section or per
+// line, and reads find names and values in the text (through indexes built
+// on the first read that needs them). Reads never touch the file again.
+//
+// Line grammar (the text after decoding):
+//  - lines end at CR LF, LF or CR; each line is trimmed of the characters
+//    U+0001 to U+0020 at both ends;
+//  - an empty line, or one whose first character is ";", is no line at all;
+//  - "[" name "]" (the brackets first and last) starts a section; the name
+//    is what lies between them, trimmed, and may be empty ("[]");
+//  - any other line belongs to the section above it; up to its first "=" it
+//    is the key, after it the value, both trimmed (the value may hold "=");
+//    a line without "=" stays in the section's lines but no read finds it;
+//  - lines before the first section belong to none and are never read.
+// Section names and keys are compared after upper-casing both sides; the
+// last section of a name and the last occurrence of a key in it win.
 //
 // Contract:
 //  - a path that names nothing, or names a directory, gives an empty reader
