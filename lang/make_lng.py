@@ -4,28 +4,36 @@
 Each src/<Language>.ini (UTF-8) becomes <Language>.lng beside this script:
 UTF-16LE with the byte-order mark FF FE and CR LF line ends, as the program
 expects. The sources are checked first: the main section's keys and the
-main window's 22 text keys must all be there, spelled as the program reads
-them, each once, no section twice, and no key or value may begin or end
+main window's 22 text keys (read from localization/TextKeys.h) must all be
+there, spelled as the program reads them, each once, no section twice, and no key or value may begin or end
 with a space (the reader trims them).
 
     python3 lang/make_lng.py          # write the .lng files
     python3 lang/make_lng.py --check  # only check that they are up to date
 """
 import pathlib
+import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
+# The table of the main window's text keys, which the program is built from.
+TEXT_KEYS = HERE.parent / "localization" / "TextKeys.h"
 
-REQUIRED = {
-    "main": ["LangName", "ShotLangName", "LangID"],
-    "Caption": ["Tessarin_MainForm"],
-    "String": ["CheckINN", "CheckNumberPU", "CheckNmberOfSettlementAccounts",
-               "CheckNumberOfCorrespondentAccounts", "CheckNumberOKPO", "CheckORGN",
-               "Russia", "Ukraine", "Bulgaria", "CheckerINN", "CheckerS_A", "CheckerC_A",
-               "CheckerOKPO", "CheckerR_C", "BIC_Bank", "CheckEGN"],
-    "Button": ["Check"],
-    "Menu": ["Exit", "Help", "Language", "Options"],
-}
+
+def text_keys(header):
+    """Returns the (section, ident) pairs of the TEXT_KEY rows of header."""
+    rows = re.findall(r'TEXT_KEY\(\s*\w+\s*,\s*"(\w+)"\s*,\s*"(\w+)"\s*\)',
+                      header.read_text(encoding="utf-8"))
+    if not rows:
+        raise SystemExit("%s: no TEXT_KEY rows" % header)
+    return rows
+
+
+def required_keys():
+    """Returns the keys every source must hold: the main section's, then
+    the text keys, as (section, ident) pairs."""
+    main = [("main", key) for key in ("LangName", "ShotLangName", "LangID")]
+    return main + text_keys(TEXT_KEYS)
 
 
 # The reader trims these characters from both ends of names and values.
@@ -63,10 +71,9 @@ def check(path, text):
         if name in seen:
             problems.append("%s:%d: %s repeated" % (path.name, n, key.strip(EDGE)))
         seen.add(name)
-    for sec, keys in REQUIRED.items():
-        for key in keys:
-            if (sec.upper(), key.upper()) not in seen:
-                problems.append("%s: %s.%s missing" % (path.name, sec, key))
+    for sec, key in required_keys():
+        if (sec.upper(), key.upper()) not in seen:
+            problems.append("%s: %s.%s missing" % (path.name, sec, key))
     return problems
 
 

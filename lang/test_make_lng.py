@@ -44,6 +44,13 @@ FAULTS = [
 
 
 class CheckRefuses(unittest.TestCase):
+    def test_the_text_keys_come_from_the_program_table(self):
+        keys = make_lng.text_keys(make_lng.TEXT_KEYS)
+        self.assertEqual(len(keys), 22)
+        self.assertIn(("String", "CheckNmberOfSettlementAccounts"), keys)
+        self.assertEqual(len(set(keys)), len(keys), "a key listed twice")
+
+
     def test_the_shipped_sources_pass(self):
         for src in sorted((HERE / "src").glob("*.ini")):
             with self.subTest(src.name):
@@ -57,15 +64,20 @@ class CheckRefuses(unittest.TestCase):
 
     def test_the_script_fails_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as tmp:
-            root = pathlib.Path(tmp)
+            # The tree's shape: the script and its sources in lang/, the
+            # table of text keys in localization/.
+            root = pathlib.Path(tmp) / "lang"
+            (root / "src").mkdir(parents=True)
+            (root.parent / "localization").mkdir()
             shutil.copy(HERE / "make_lng.py", root / "make_lng.py")
-            (root / "src").mkdir()
+            shutil.copy(make_lng.TEXT_KEYS, root.parent / "localization" / "TextKeys.h")
             (root / "src" / "Bad.ini").write_text(
                 with_line_replaced("Exit=Close\n", "Exit=Close \n"), encoding="utf-8")
             run = subprocess.run([sys.executable, str(root / "make_lng.py")],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1, run.stderr)
             self.assertIn("Bad.ini", run.stderr)
+            self.assertIn("edge of 'Exit'", run.stderr, "refused for its fault, not for a missing table")
             self.assertFalse((root / "Bad.lng").exists(), "a refused source was written")
 
 
