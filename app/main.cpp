@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checklib/CheckCommand.h"
+#include "controls/Application.h"
 #include "localization/LoadLang.h"
 #include "localization/uLocalize.h"
 #include "resources/Layout.h"

@@ -5,7 +5,7 @@
 //   Form1->Edit1->Text();
 #pragma once
 
-#include "controls/Forms.h"
+#include "controls/Form.h"
 
 class TForm1 : public TForm {
  public:

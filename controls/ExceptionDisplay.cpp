@@ -9,8 +9,9 @@
 #include <string>
 #include <typeinfo>
 
+#include "controls/Application.h"
 #include "controls/ExceptionText.h"
-#include "controls/Forms.h"
+#include "controls/Guarded.h"
 #include "controls/ThrowSite.h"
 
 namespace {
