@@ -107,5 +107,5 @@ void TForm1::CmbBxLangPropertiesChange(TObject*) {
   // Saved before it is applied: a language whose application fails stays saved.
   const std::wstring text = CmbBxLang->Text();
   WriteLangSetting(std::u16string(text.begin(), text.end()));
-  LoadLanguage();
+  LoadLanguage(*this, *CmbBxLang, *Label8);
 }

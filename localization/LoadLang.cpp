@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/main.h"
+#include "controls/Form.h"
 #include "localization/TextKeys.h"
 #include "localization/uLocalize.h"
 #include "platform/WideText.h"
@@ -73,15 +73,15 @@ constexpr LinkRow kLinkTable[] = {
 };
 constexpr wchar_t kGenericAddress[] = L"http://example.com/";
 
-// Sets one caption unless it already shows text.
-void ApplyCaption(const CaptionRow& row, const std::wstring& text) {
+// Sets one caption of form unless it already shows text.
+void ApplyCaption(TForm& form, const CaptionRow& row, const std::wstring& text) {
   if (row.control == kFormParent) {
-    if (WindowText(Form1->Handle()) != text) {
-      SetWindowTextW(Form1->Handle(), text.c_str());  // a refused text leaves the old title
+    if (WindowText(form.Handle()) != text) {
+      SetWindowTextW(form.Handle(), text.c_str());  // a refused text leaves the old title
     }
     return;
   }
-  TControl* control = Form1->Control(row.control);
+  TControl* control = form.Control(row.control);
   if (control != nullptr && control->Caption() != text) control->SetCaption(text);
 }
 
@@ -95,11 +95,13 @@ const wchar_t* LinkFor(const std::wstring& committed) {
 
 }  // namespace
 
-void LoadLanguage() {
+void LoadLanguage(TForm& form, const TComboBox& languageBox, TControl& link) {
   // The result is not examined: a text that names no installed language
   // leaves the current language as it was.
-  static_cast<void>(SetCurrentLang(ToU16(Form1->CmbBxLang->Text())));
-  for (const CaptionRow& row : kCaptionTable) ApplyCaption(row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
-  const std::wstring address = LinkFor(Form1->CmbBxLang->CommittedValue());
-  if (Form1->Label8->Caption() != address) Form1->Label8->SetCaption(address);
+  static_cast<void>(SetCurrentLang(ToU16(languageBox.Text())));
+  for (const CaptionRow& row : kCaptionTable) {
+    ApplyCaption(form, row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
+  }
+  const std::wstring address = LinkFor(languageBox.CommittedValue());
+  if (link.Caption() != address) link.SetCaption(address);
 }

@@ -36,6 +36,9 @@
 #include <string>
 #include <vector>
 
+#include "localization/IniInt.h"        // TryParseIniInt: the syntax ReadInt reads
+#include "localization/LangFileText.h"  // DecodeLanguageFileBytes: the decoding loads use
+
 class TMemIniFile {
  public:
   // Loads the file at path (see the contract above).
@@ -59,9 +62,9 @@ class TMemIniFile {
   // key (an empty value counts as found); false leaves value untouched.
   bool TryReadText(const std::u16string& section, const std::u16string& key,
                    std::u16string& value) const;
-  // Returns the value of key read as a 32-bit integer (decimal, or
-  // hexadecimal after "$", "x", "X", "0x", "0X", optional sign), or def when
-  // the key is missing or its value is no valid integer.
+  // Returns the value of key read as a 32-bit integer (IniInt.h: decimal,
+  // or hexadecimal after "$", "x", "X", "0x", "0X", optional sign), or def
+  // when the key is missing or its value is no valid integer.
   std::int32_t ReadInt(const std::u16string& section, const std::u16string& key,
                        std::int32_t def) const;
 
@@ -85,10 +88,6 @@ class TMemIniFile {
   std::unique_ptr<Impl> impl_;
 };
 
-// Returns text decoded from raw file bytes by the byte-order mark rules,
-// cut at the first NUL character.
-std::u16string DecodeLanguageFileBytes(const void* data, std::size_t size);
-
 // Test seam: scales the estimate by which a large index is sized (1 by
 // default; a small scale makes the index grow while it is built).
 void SetIndexEstimateScaleForTesting(double scale);
@@ -99,7 +98,3 @@ void SetIndexEstimateScaleForTesting(double scale);
 // read that finds no room for an index searches the text instead.
 constexpr std::size_t kIndexBudgetFromFileSize = static_cast<std::size_t>(-1);
 void SetIndexBudgetForTesting(std::size_t bytes);
-
-// Parses value by the integer syntax above; returns false (and leaves out
-// untouched) when it is no valid integer.
-bool TryParseIniInt(const std::u16string& value, std::int32_t& out);
