@@ -261,3 +261,19 @@ class TImage : public TControl {
 
 // A component without run-time behaviour: the program carries the manifest.
 class TXPManifest : public TObject {};
+
+// The component class of each kind of control in the layout table.
+template <ControlKind K>
+struct ControlClassOf;
+template <> struct ControlClassOf<ControlKind::PageControl> { using type = TPageControl; };
+template <> struct ControlClassOf<ControlKind::Page> { using type = TTabSheet; };
+template <> struct ControlClassOf<ControlKind::GroupBox> { using type = TGroupBox; };
+template <> struct ControlClassOf<ControlKind::Panel> { using type = TPanel; };
+template <> struct ControlClassOf<ControlKind::Label> { using type = TLabel; };
+template <> struct ControlClassOf<ControlKind::LinkLabel> { using type = TLinkLabel; };
+template <> struct ControlClassOf<ControlKind::Edit> { using type = TEdit; };
+template <> struct ControlClassOf<ControlKind::Button> { using type = TButton; };
+template <> struct ControlClassOf<ControlKind::ComboBox> { using type = TComboBox; };
+template <> struct ControlClassOf<ControlKind::Image> { using type = TImage; };
+template <ControlKind K>
+using ControlClass = typename ControlClassOf<K>::type;
