@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "resources/ControlIds.h"
 
 TApplication* Application = nullptr;
@@ -20,9 +21,7 @@ std::wstring ExecutableTitle() {
   wchar_t path[MAX_PATH] = {};
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return L"";  // no name to show: an empty caption
-  std::wstring name(path, n);
-  const std::size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  std::wstring name = platform::FileNameOf(std::wstring(path, n));
   const std::size_t dot = name.rfind(L'.');
   if (dot != std::wstring::npos && dot > 0) name.erase(dot);
   return name;

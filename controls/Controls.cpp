@@ -13,10 +13,8 @@ const wchar_t* AsWide(const char16_t* s) { return reinterpret_cast<const wchar_t
 
 // Throws the error for a window the system refused to create.
 [[noreturn]] void ThrowCreateFailed(const char* name) {
-  std::u16string n;
-  for (const char* p = name; *p; ++p) n += static_cast<char16_t>(*p);
   throw EError(FormatText(u"Cannot create control \"%s\" (error %s)",
-                          {n, ToU16(std::to_wstring(GetLastError()))}));
+                          {AsciiToU16(name), ToU16(std::to_wstring(GetLastError()))}));
 }
 
 // Returns the size of text drawn with font, one line.

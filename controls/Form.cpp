@@ -6,6 +6,7 @@
 #include "controls/Application.h"
 #include "controls/TabOrder.h"
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr DWORD kFormStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPC
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-std::u16string ToU16(const char* s) {
-  std::u16string out;
-  for (; *s; ++s) out += static_cast<char16_t>(*s);
-  return out;
-}
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -123,7 +118,7 @@ std::unique_ptr<TControl> TForm::MakeControl(const LayoutRow& row) const {
 HWND TForm::ParentWindowOf(const LayoutRow& row) const {
   if (row.parent == kFormParent) return hwnd_.get();
   const TControl* parent = Control(row.parent);
-  if (parent == nullptr) throw EError(u"Layout row before its parent: " + ToU16(row.name));
+  if (parent == nullptr) throw EError(u"Layout row before its parent: " + AsciiToU16(row.name));
   return parent->Handle();
 }
 
@@ -134,7 +129,7 @@ void TForm::BuildControls() {
     TPageControl* pageControl = nullptr;
     if (row.kind == ControlKind::Page) {
       pageControl = dynamic_cast<TPageControl*>(Control(row.parent));
-      if (pageControl == nullptr) throw EError(u"A page outside a page control: " + ToU16(row.name));
+      if (pageControl == nullptr) throw EError(u"A page outside a page control: " + AsciiToU16(row.name));
       // The first page of a page control shows at every start: made
       // visible with the window, its children need no showing afterwards.
       if (pageControl->PageCount() == 0) static_cast<TTabSheet*>(control.get())->CreateVisible();
@@ -166,7 +161,7 @@ void TForm::BindHandlers() {
     for (const NamedHandler& h : handlers_) {
       if (std::string(h.name) == row.handler) found = &h;
     }
-    if (found == nullptr) throw EError(u"No handler named " + ToU16(row.handler));
+    if (found == nullptr) throw EError(u"No handler named " + AsciiToU16(row.handler));
     Control(row.id)->Bind(found->fn);
   }
 }
@@ -178,7 +173,7 @@ void TForm::AssignPublished() {
       if (std::string(rows_[i].name) == p.name) control = Control(rows_[i].id);
     }
     if (control == nullptr || !p.assign(control)) {
-      throw EError(u"No control of the right kind for member " + ToU16(p.name));
+      throw EError(u"No control of the right kind for member " + AsciiToU16(p.name));
     }
   }
 }

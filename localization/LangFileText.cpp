@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 
 namespace langfile {
 
@@ -29,57 +30,6 @@ std::size_t DecodeUtf16Into(const unsigned char* p, std::size_t n, bool bigEndia
   return units;
 }
 
-// Writes code point cp as UTF-16 at out; returns the units written.
-inline std::size_t PutCodePoint(char16_t* out, std::uint32_t cp) {
-  if (cp < 0x10000) {
-    out[0] = static_cast<char16_t>(cp);
-    return 1;
-  }
-  cp -= 0x10000;
-  out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
-  out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-  return 2;
-}
-
-// Decodes UTF-8; each malformed sequence becomes one U+FFFD, and decoding
-// goes on after it (overlong forms, surrogates and values beyond U+10FFFF
-// are malformed).
-std::size_t DecodeUtf8Into(const unsigned char* p, std::size_t n, char16_t* out) {
-  std::size_t w = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      out[w++] = b;
-      ++i;
-      continue;
-    }
-    std::size_t need = 0;
-    std::uint32_t cp = 0, min = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3, cp = b & 0x07, min = 0x10000;
-    } else {
-      out[w++] = 0xFFFD;
-      ++i;
-      continue;
-    }
-    std::size_t j = 1;
-    for (; j <= need && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) cp = (cp << 6) | (p[i + j] & 0x3F);
-    if (j <= need || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out[w++] = 0xFFFD;
-      i += j;  // skip the lead and the continuation bytes seen
-      continue;
-    }
-    w += PutCodePoint(out + w, cp);  // 4 bytes make 2 units, fewer bytes 1
-    i += need + 1;
-  }
-  return w;
-}
-
 }  // namespace
 
 std::size_t FindNul(const char16_t* p, std::size_t n) {
@@ -95,7 +45,7 @@ std::size_t DecodeContentInto(const unsigned char* p, std::size_t n, char16_t* o
   } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
     len = DecodeUtf16Into(p + 2, n - 2, true, out);
   } else if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-    len = DecodeUtf8Into(p + 3, n - 3, out);
+    len = platform::DecodeUtf8Into(p + 3, n - 3, out);
   } else {
     const void* nul = n ? std::memchr(p, 0, n) : nullptr;
     const std::size_t bytes = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - p) : n;
