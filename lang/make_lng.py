@@ -36,8 +36,14 @@ def required_keys():
     return main + text_keys(TEXT_KEYS)
 
 
-# The reader trims these characters from both ends of names and values.
+# The reader trims these characters from both ends of lines, names and values.
 EDGE = "".join(chr(c) for c in range(1, 33))
+
+
+def is_comment(line):
+    """Returns True for a comment line: ";" first once trimmed, the reader's
+    rule (localization/TMemIniFile.h states its line grammar)."""
+    return line.strip(EDGE).startswith(";")
 
 
 def check(path, text):
@@ -50,7 +56,7 @@ def check(path, text):
     problems, section, seen, sections = [], None, set(), set()
     for n, line in enumerate(text.splitlines(), 1):
         s = line.strip(EDGE)
-        if not s or s.startswith(";"):
+        if not s or is_comment(s):
             continue
         if s.startswith("[") and s.endswith("]"):
             section = s[1:-1].strip(EDGE)
@@ -80,7 +86,7 @@ def check(path, text):
 def encode(text):
     # The comments of the source are for its editors; the shipped file
     # carries sections and entries only.
-    lines = [l for l in text.splitlines() if not l.strip().startswith(";")]
+    lines = [l for l in text.splitlines() if not is_comment(l)]
     return b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le")
 
 

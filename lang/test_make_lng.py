@@ -62,6 +62,13 @@ class CheckRefuses(unittest.TestCase):
                 problems = make_lng.check(pathlib.Path("X.ini"), text)
                 self.assertTrue(any(words in p for p in problems), "%s: got %r" % (what, problems))
 
+    def test_the_shipped_file_drops_exactly_the_lines_the_reader_skips_as_comments(self):
+        text = "[s]\n\t; a note\nk=v ; kept\n\u00a0;n=w\n"
+        shipped = make_lng.encode(text)[2:].decode("utf-16-le")
+        # The reader trims U+0001..U+0020 only: a no-break space before ";"
+        # makes an entry "\u00a0;n", which the shipped file must keep.
+        self.assertEqual(shipped, "[s]\r\nk=v ; kept\r\n\u00a0;n=w\r\n")
+
     def test_the_script_fails_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as tmp:
             # The tree's shape: the script and its sources in lang/, the
