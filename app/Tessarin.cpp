@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "app/main.h"
+#include "controls/Application.h"
+#include "controls/Guarded.h"
 #include "localization/uLocalize.h"
 #include "platform/Errors.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checklib/CheckCommand.h"
+#include "controls/Application.h"
 #include "localization/LoadLang.h"
 #include "localization/uLocalize.h"
 #include "resources/Layout.h"
@@ -44,17 +45,8 @@ void OpenWithShell(HWND owner, const wchar_t* verb, const wchar_t* file, const w
 
 TForm1::TForm1() : TForm(kMainWindowClass, kMainLayout, kMainLayoutCount) {
   XPManifest1 = Own(std::make_unique<TXPManifest>());
-#define PUBLISH(member) Publish(#member, member)
-  PUBLISH(pc); PUBLISH(tsRus); PUBLISH(tsUkr); PUBLISH(gbRasSchet); PUBLISH(Label1);
-  PUBLISH(Edit3); PUBLISH(Button3); PUBLISH(Edit6); PUBLISH(gbCheckORGN); PUBLISH(Edit8);
-  PUBLISH(Button7); PUBLISH(gbCheckOKPO); PUBLISH(Edit5); PUBLISH(Button5);
-  PUBLISH(gbCorSchet); PUBLISH(Label2); PUBLISH(Edit4); PUBLISH(Button4); PUBLISH(Edit7);
-  PUBLISH(gbCheckPU); PUBLISH(Edit2); PUBLISH(Button2); PUBLISH(gbCheckINN); PUBLISH(Edit1);
-  PUBLISH(Button1); PUBLISH(gbRachSchetUkr); PUBLISH(Label9); PUBLISH(Edit9); PUBLISH(Edit10);
-  PUBLISH(Button8); PUBLISH(tsOptions); PUBLISH(gbLang); PUBLISH(Panel1); PUBLISH(Button6);
-  PUBLISH(Button9); PUBLISH(Image1); PUBLISH(Label3); PUBLISH(Label4); PUBLISH(Label5);
-  PUBLISH(Label6); PUBLISH(Label7); PUBLISH(Label8); PUBLISH(tsBulg); PUBLISH(GroupBox1);
-  PUBLISH(Edit11); PUBLISH(Button10); PUBLISH(CmbBxLang);
+#define PUBLISH(name, kind) Publish(#name, name);
+  TESSARIN_MAIN_CONTROLS(PUBLISH)
 #undef PUBLISH
 #define HANDLER(name) Handler(#name, [this](TObject* sender) { name(sender); })
   HANDLER(Button1Click); HANDLER(Button2Click); HANDLER(Button3Click); HANDLER(Button4Click);
@@ -106,5 +98,5 @@ void TForm1::CmbBxLangPropertiesChange(TObject*) {
   // Saved before it is applied: a language whose application fails stays saved.
   const std::wstring text = CmbBxLang->Text();
   WriteLangSetting(std::u16string(text.begin(), text.end()));
-  LoadLanguage();
+  LoadLanguage(*this, *CmbBxLang, *Label8);
 }

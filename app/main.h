@@ -1,64 +1,24 @@
-// The main window TForm1: one member per component of the window, in the
-// window's own order, and its thirteen event handlers.
+// The main window TForm1: one member per component of the window (the
+// manifest, then the named controls of resources/ControlIds.h) and its
+// thirteen event handlers.
 //
 //   Application->CreateForm(&Form1);
 //   Form1->Edit1->Text();
 #pragma once
 
-#include "controls/Forms.h"
+#include "controls/Form.h"
+#include "resources/ControlIds.h"
 
 class TForm1 : public TForm {
  public:
   TForm1();
 
   TXPManifest* XPManifest1 = nullptr;
-  TPageControl* pc = nullptr;
-  TTabSheet* tsRus = nullptr;
-  TTabSheet* tsUkr = nullptr;
-  TGroupBox* gbRasSchet = nullptr;
-  TLabel* Label1 = nullptr;
-  TEdit* Edit3 = nullptr;
-  TButton* Button3 = nullptr;
-  TEdit* Edit6 = nullptr;
-  TGroupBox* gbCheckORGN = nullptr;
-  TEdit* Edit8 = nullptr;
-  TButton* Button7 = nullptr;
-  TGroupBox* gbCheckOKPO = nullptr;
-  TEdit* Edit5 = nullptr;
-  TButton* Button5 = nullptr;
-  TGroupBox* gbCorSchet = nullptr;
-  TLabel* Label2 = nullptr;
-  TEdit* Edit4 = nullptr;
-  TButton* Button4 = nullptr;
-  TEdit* Edit7 = nullptr;
-  TGroupBox* gbCheckPU = nullptr;
-  TEdit* Edit2 = nullptr;
-  TButton* Button2 = nullptr;
-  TGroupBox* gbCheckINN = nullptr;
-  TEdit* Edit1 = nullptr;
-  TButton* Button1 = nullptr;
-  TGroupBox* gbRachSchetUkr = nullptr;
-  TLabel* Label9 = nullptr;
-  TEdit* Edit9 = nullptr;
-  TEdit* Edit10 = nullptr;
-  TButton* Button8 = nullptr;
-  TTabSheet* tsOptions = nullptr;
-  TGroupBox* gbLang = nullptr;
-  TPanel* Panel1 = nullptr;
-  TButton* Button6 = nullptr;
-  TButton* Button9 = nullptr;
-  TImage* Image1 = nullptr;
-  TLabel* Label3 = nullptr;
-  TLabel* Label4 = nullptr;
-  TLabel* Label5 = nullptr;
-  TLabel* Label6 = nullptr;
-  TLabel* Label7 = nullptr;
-  TLinkLabel* Label8 = nullptr;
-  TTabSheet* tsBulg = nullptr;
-  TGroupBox* GroupBox1 = nullptr;
-  TEdit* Edit11 = nullptr;
-  TButton* Button10 = nullptr;
-  TComboBox* CmbBxLang = nullptr;
+  // One member per named control of the window (resources/ControlIds.h),
+  // of the component class of its kind: TEdit* Edit3, TButton* Button3, ...
+#define TESSARIN_MEMBER(name, kind) ControlClass<ControlKind::kind>* name = nullptr;
+  TESSARIN_MAIN_CONTROLS(TESSARIN_MEMBER)
+#undef TESSARIN_MEMBER
 
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);

@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-#include "controls/Forms.h"
+#include "controls/Handles.h"
 #include "platform/Errors.h"
 #include "platform/WideText.h"
 
@@ -13,10 +13,8 @@ const wchar_t* AsWide(const char16_t* s) { return reinterpret_cast<const wchar_t
 
 // Throws the error for a window the system refused to create.
 [[noreturn]] void ThrowCreateFailed(const char* name) {
-  std::u16string n;
-  for (const char* p = name; *p; ++p) n += static_cast<char16_t>(*p);
   throw EError(FormatText(u"Cannot create control \"%s\" (error %s)",
-                          {n, ToU16(std::to_wstring(GetLastError()))}));
+                          {AsciiToU16(name), ToU16(std::to_wstring(GetLastError()))}));
 }
 
 // Returns the size of text drawn with font, one line.
@@ -190,18 +188,6 @@ void TWinContainer::CreateContainer(const wchar_t* cls, DWORD style, const Creat
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ctx.font), FALSE);
 }
 
-LRESULT CALLBACK TWinContainer::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    auto* created = static_cast<TWinContainer*>(cs->lpCreateParams);
-    created->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* self = reinterpret_cast<TWinContainer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
-  return Guarded([&] { return self->HandleMessage(msg, wp, lp); }, LRESULT{0});
-}
-
 LRESULT TWinContainer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
@@ -250,8 +236,6 @@ void TTabSheet::SetCaption(const std::wstring& text) {
 void TGroupBox::Create(const CreateContext& ctx) {
   CreateContainer(L"TGroupBox", WS_VISIBLE, ctx);
 }
-
-void TGroupBox::SetCaption(const std::wstring& text) { TControl::SetCaption(text); }
 
 void TGroupBox::Paint(HDC dc, const RECT& client) {
   SelectGuard sel(dc, font_);
@@ -460,20 +444,6 @@ void TComboBox::AddItem(const std::wstring& item) {
   const LRESULT r =
       SendMessageW(hwnd_, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
   if (r == CB_ERR || r == CB_ERRSPACE) throw EError(u"Cannot add an item to the combo box");
-}
-
-std::vector<std::wstring> TComboBox::Items() const {
-  std::vector<std::wstring> items;
-  const LRESULT count = SendMessageW(hwnd_, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const LRESULT length = SendMessageW(hwnd_, CB_GETLBTEXTLEN, i, 0);
-    if (length == CB_ERR) continue;
-    std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(hwnd_, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-    item.resize(static_cast<std::size_t>(length));
-    items.push_back(std::move(item));
-  }
-  return items;
 }
 
 void TComboBox::RaiseChange() {

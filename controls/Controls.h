@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/Scaling.h"
+#include "controls/WindowBase.h"
 #include "resources/Layout.h"
 
 // Makes proc the window procedure of hwnd, with owner as the window's user
@@ -105,7 +106,9 @@ class TPageControl : public TControl {
 };
 
 // Containers: a window class of ours that forwards to the form.
-class TWinContainer : public TControl {
+class TWinContainer : public TControl, public WindowBase<TWinContainer> {
+  friend class WindowBase<TWinContainer>;
+
  public:
   using TControl::TControl;
 
@@ -116,7 +119,7 @@ class TWinContainer : public TControl {
   HFONT font_ = nullptr;
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  void AttachWindow(HWND hwnd) { hwnd_ = hwnd; }
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 };
 
@@ -138,7 +141,6 @@ class TGroupBox : public TWinContainer {
  public:
   using TWinContainer::TWinContainer;
   void Create(const CreateContext& ctx) override;
-  void SetCaption(const std::wstring& text) override;
 
  protected:
   void Paint(HDC dc, const RECT& client) override;
@@ -226,7 +228,6 @@ class TComboBox : public TControl {
   void SetText(const std::wstring& text);
   void ClearItems();
   void AddItem(const std::wstring& item);
-  std::vector<std::wstring> Items() const;
   // Returns the value the box last accepted; empty until the first one.
   const std::wstring& CommittedValue() const { return committed_; }
   // Accepts the text shown as the committed value; raises nothing.
@@ -260,3 +261,19 @@ class TImage : public TControl {
 
 // A component without run-time behaviour: the program carries the manifest.
 class TXPManifest : public TObject {};
+
+// The component class of each kind of control in the layout table.
+template <ControlKind K>
+struct ControlClassOf;
+template <> struct ControlClassOf<ControlKind::PageControl> { using type = TPageControl; };
+template <> struct ControlClassOf<ControlKind::Page> { using type = TTabSheet; };
+template <> struct ControlClassOf<ControlKind::GroupBox> { using type = TGroupBox; };
+template <> struct ControlClassOf<ControlKind::Panel> { using type = TPanel; };
+template <> struct ControlClassOf<ControlKind::Label> { using type = TLabel; };
+template <> struct ControlClassOf<ControlKind::LinkLabel> { using type = TLinkLabel; };
+template <> struct ControlClassOf<ControlKind::Edit> { using type = TEdit; };
+template <> struct ControlClassOf<ControlKind::Button> { using type = TButton; };
+template <> struct ControlClassOf<ControlKind::ComboBox> { using type = TComboBox; };
+template <> struct ControlClassOf<ControlKind::Image> { using type = TImage; };
+template <ControlKind K>
+using ControlClass = typename ControlClassOf<K>::type;

@@ -9,15 +9,16 @@
 #include <string>
 #include <typeinfo>
 
+#include "controls/Application.h"
 #include "controls/ExceptionText.h"
-#include "controls/Forms.h"
+#include "controls/Guarded.h"
 #include "controls/ThrowSite.h"
+#include "platform/FileName.h"
+#include "platform/WideText.h"
 
 namespace {
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Returns the readable name of a C++ type.
 std::u16string TypeName(const std::type_info* type) {
@@ -26,7 +27,7 @@ std::u16string TypeName(const std::type_info* type) {
   char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
   const std::string name = (status == 0 && readable != nullptr) ? readable : type->name();
   std::free(readable);
-  return Widen(name);
+  return AsciiToU16(name);
 }
 
 // Returns the file name (without folder) of the module holding address, and
@@ -45,10 +46,7 @@ std::u16string ModuleOf(const void* address, std::uintptr_t& offset) {
                               : 0;
   wchar_t path[MAX_PATH] = L"";
   const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-  std::wstring full(path, n);
-  const std::size_t slash = full.find_last_of(L"\\/");
-  const std::wstring name = slash == std::wstring::npos ? full : full.substr(slash + 1);
-  return std::u16string(name.begin(), name.end());
+  return ToU16(platform::FileNameOf(std::wstring(path, n)));
 }
 
 std::wstring Title() {

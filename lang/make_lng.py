@@ -4,32 +4,46 @@
 Each src/<Language>.ini (UTF-8) becomes <Language>.lng beside this script:
 UTF-16LE with the byte-order mark FF FE and CR LF line ends, as the program
 expects. The sources are checked first: the main section's keys and the
-main window's 22 text keys must all be there, spelled as the program reads
-them, each once, no section twice, and no key or value may begin or end
+main window's 22 text keys (read from localization/TextKeys.h) must all be
+there, spelled as the program reads them, each once, no section twice, and no key or value may begin or end
 with a space (the reader trims them).
 
     python3 lang/make_lng.py          # write the .lng files
     python3 lang/make_lng.py --check  # only check that they are up to date
 """
 import pathlib
+import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-
-REQUIRED = {
-    "main": ["LangName", "ShotLangName", "LangID"],
-    "Caption": ["Tessarin_MainForm"],
-    "String": ["CheckINN", "CheckNumberPU", "CheckNmberOfSettlementAccounts",
-               "CheckNumberOfCorrespondentAccounts", "CheckNumberOKPO", "CheckORGN",
-               "Russia", "Ukraine", "Bulgaria", "CheckerINN", "CheckerS_A", "CheckerC_A",
-               "CheckerOKPO", "CheckerR_C", "BIC_Bank", "CheckEGN"],
-    "Button": ["Check"],
-    "Menu": ["Exit", "Help", "Language", "Options"],
-}
+# The table of the main window's text keys, which the program is built from.
+TEXT_KEYS = HERE.parent / "localization" / "TextKeys.h"
 
 
-# The reader trims these characters from both ends of names and values.
+def text_keys(header):
+    """Returns the (section, ident) pairs of the TEXT_KEY rows of header."""
+    rows = re.findall(r'TEXT_KEY\(\s*\w+\s*,\s*"(\w+)"\s*,\s*"(\w+)"\s*\)',
+                      header.read_text(encoding="utf-8"))
+    if not rows:
+        raise SystemExit("%s: no TEXT_KEY rows" % header)
+    return rows
+
+
+def required_keys():
+    """Returns the keys every source must hold: the main section's, then
+    the text keys, as (section, ident) pairs."""
+    main = [("main", key) for key in ("LangName", "ShotLangName", "LangID")]
+    return main + text_keys(TEXT_KEYS)
+
+
+# The reader trims these characters from both ends of lines, names and values.
 EDGE = "".join(chr(c) for c in range(1, 33))
+
+
+def is_comment(line):
+    """Returns True for a comment line: ";" first once trimmed, the reader's
+    rule (localization/TMemIniFile.h states its line grammar)."""
+    return line.strip(EDGE).startswith(";")
 
 
 def check(path, text):
@@ -42,7 +56,7 @@ def check(path, text):
     problems, section, seen, sections = [], None, set(), set()
     for n, line in enumerate(text.splitlines(), 1):
         s = line.strip(EDGE)
-        if not s or s.startswith(";"):
+        if not s or is_comment(s):
             continue
         if s.startswith("[") and s.endswith("]"):
             section = s[1:-1].strip(EDGE)
@@ -63,17 +77,16 @@ def check(path, text):
         if name in seen:
             problems.append("%s:%d: %s repeated" % (path.name, n, key.strip(EDGE)))
         seen.add(name)
-    for sec, keys in REQUIRED.items():
-        for key in keys:
-            if (sec.upper(), key.upper()) not in seen:
-                problems.append("%s: %s.%s missing" % (path.name, sec, key))
+    for sec, key in required_keys():
+        if (sec.upper(), key.upper()) not in seen:
+            problems.append("%s: %s.%s missing" % (path.name, sec, key))
     return problems
 
 
 def encode(text):
     # The comments of the source are for its editors; the shipped file
     # carries sections and entries only.
-    lines = [l for l in text.splitlines() if not l.strip().startswith(";")]
+    lines = [l for l in text.splitlines() if not is_comment(l)]
     return b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le")
 
 

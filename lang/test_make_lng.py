@@ -44,6 +44,13 @@ FAULTS = [
 
 
 class CheckRefuses(unittest.TestCase):
+    def test_the_text_keys_come_from_the_program_table(self):
+        keys = make_lng.text_keys(make_lng.TEXT_KEYS)
+        self.assertEqual(len(keys), 22)
+        self.assertIn(("String", "CheckNmberOfSettlementAccounts"), keys)
+        self.assertEqual(len(set(keys)), len(keys), "a key listed twice")
+
+
     def test_the_shipped_sources_pass(self):
         for src in sorted((HERE / "src").glob("*.ini")):
             with self.subTest(src.name):
@@ -55,17 +62,29 @@ class CheckRefuses(unittest.TestCase):
                 problems = make_lng.check(pathlib.Path("X.ini"), text)
                 self.assertTrue(any(words in p for p in problems), "%s: got %r" % (what, problems))
 
+    def test_the_shipped_file_drops_exactly_the_lines_the_reader_skips_as_comments(self):
+        text = "[s]\n\t; a note\nk=v ; kept\n\u00a0;n=w\n"
+        shipped = make_lng.encode(text)[2:].decode("utf-16-le")
+        # The reader trims U+0001..U+0020 only: a no-break space before ";"
+        # makes an entry "\u00a0;n", which the shipped file must keep.
+        self.assertEqual(shipped, "[s]\r\nk=v ; kept\r\n\u00a0;n=w\r\n")
+
     def test_the_script_fails_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as tmp:
-            root = pathlib.Path(tmp)
+            # The tree's shape: the script and its sources in lang/, the
+            # table of text keys in localization/.
+            root = pathlib.Path(tmp) / "lang"
+            (root / "src").mkdir(parents=True)
+            (root.parent / "localization").mkdir()
             shutil.copy(HERE / "make_lng.py", root / "make_lng.py")
-            (root / "src").mkdir()
+            shutil.copy(make_lng.TEXT_KEYS, root.parent / "localization" / "TextKeys.h")
             (root / "src" / "Bad.ini").write_text(
                 with_line_replaced("Exit=Close\n", "Exit=Close \n"), encoding="utf-8")
             run = subprocess.run([sys.executable, str(root / "make_lng.py")],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1, run.stderr)
             self.assertIn("Bad.ini", run.stderr)
+            self.assertIn("edge of 'Exit'", run.stderr, "refused for its fault, not for a missing table")
             self.assertFalse((root / "Bad.lng").exists(), "a refused source was written")
 
 

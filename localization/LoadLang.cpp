@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "app/main.h"
+#include "controls/Form.h"
+#include "localization/TextKeys.h"
 #include "localization/uLocalize.h"
 #include "platform/WideText.h"
 #include "resources/ControlIds.h"
@@ -15,45 +16,44 @@ namespace {
 // One caption set from a text key; kFormParent stands for the window itself
 // (its title bar).
 struct CaptionRow {
-  const char16_t* textKey;
+  TextKey text;
   int control;
 };
 
-// Applied in this order. Keys are spelled as in the language files,
-// "Nmber" and "ORGN" included.
+// Applied in this order.
 constexpr CaptionRow kCaptionTable[] = {
-    {u"Caption.Tessarin_MainForm", kFormParent},
-    {u"String.CheckINN", ID_gbCheckINN},
-    {u"String.CheckNumberPU", ID_gbCheckPU},
-    {u"String.CheckNmberOfSettlementAccounts", ID_gbRasSchet},
-    {u"String.CheckNumberOfCorrespondentAccounts", ID_gbCorSchet},
-    {u"String.CheckNumberOKPO", ID_gbCheckOKPO},
-    {u"String.CheckORGN", ID_gbCheckORGN},
-    {u"Button.Check", ID_Button1},
-    {u"Button.Check", ID_Button2},
-    {u"Button.Check", ID_Button3},
-    {u"Button.Check", ID_Button4},
-    {u"Button.Check", ID_Button5},
-    {u"Button.Check", ID_Button7},
-    {u"Button.Check", ID_Button8},
-    {u"String.CheckNmberOfSettlementAccounts", ID_gbRachSchetUkr},
-    {u"Menu.Exit", ID_Button6},
-    {u"Menu.Help", ID_Button9},
-    {u"String.Russia", ID_tsRus},
-    {u"String.Ukraine", ID_tsUkr},
-    {u"String.Bulgaria", ID_tsBulg},
-    {u"Menu.Language", ID_gbLang},
-    {u"String.CheckerINN", ID_Label3},
-    {u"String.CheckerS_A", ID_Label4},
-    {u"String.CheckerC_A", ID_Label5},
-    {u"String.CheckerOKPO", ID_Label6},
-    {u"String.CheckerR_C", ID_Label7},
-    {u"String.BIC_Bank", ID_Label1},
-    {u"String.BIC_Bank", ID_Label2},
-    {u"String.BIC_Bank", ID_Label9},
-    {u"Menu.Options", ID_tsOptions},
-    {u"Button.Check", ID_Button10},
-    {u"String.CheckEGN", ID_GroupBox1},
+    {TextKey::MainFormCaption, kFormParent},
+    {TextKey::CheckInn, ID_gbCheckINN},
+    {TextKey::CheckPension, ID_gbCheckPU},
+    {TextKey::CheckSettlementAccount, ID_gbRasSchet},
+    {TextKey::CheckCorrespondentAccount, ID_gbCorSchet},
+    {TextKey::CheckOkpo, ID_gbCheckOKPO},
+    {TextKey::CheckOgrn, ID_gbCheckORGN},
+    {TextKey::CheckButton, ID_Button1},
+    {TextKey::CheckButton, ID_Button2},
+    {TextKey::CheckButton, ID_Button3},
+    {TextKey::CheckButton, ID_Button4},
+    {TextKey::CheckButton, ID_Button5},
+    {TextKey::CheckButton, ID_Button7},
+    {TextKey::CheckButton, ID_Button8},
+    {TextKey::CheckSettlementAccount, ID_gbRachSchetUkr},
+    {TextKey::Exit, ID_Button6},
+    {TextKey::Help, ID_Button9},
+    {TextKey::Russia, ID_tsRus},
+    {TextKey::Ukraine, ID_tsUkr},
+    {TextKey::Bulgaria, ID_tsBulg},
+    {TextKey::Language, ID_gbLang},
+    {TextKey::CheckerInn, ID_Label3},
+    {TextKey::CheckerSettlementAccount, ID_Label4},
+    {TextKey::CheckerCorrespondentAccount, ID_Label5},
+    {TextKey::CheckerOkpo, ID_Label6},
+    {TextKey::CheckerSettlementAccountShort, ID_Label7},
+    {TextKey::BankBic, ID_Label1},
+    {TextKey::BankBic, ID_Label2},
+    {TextKey::BankBic, ID_Label9},
+    {TextKey::Options, ID_tsOptions},
+    {TextKey::CheckButton, ID_Button10},
+    {TextKey::CheckEgn, ID_GroupBox1},
 };
 static_assert(sizeof(kCaptionTable) / sizeof(kCaptionTable[0]) == 32, "32 captions");
 
@@ -73,15 +73,15 @@ constexpr LinkRow kLinkTable[] = {
 };
 constexpr wchar_t kGenericAddress[] = L"http://example.com/";
 
-// Sets one caption unless it already shows text.
-void ApplyCaption(const CaptionRow& row, const std::wstring& text) {
+// Sets one caption of form unless it already shows text.
+void ApplyCaption(TForm& form, const CaptionRow& row, const std::wstring& text) {
   if (row.control == kFormParent) {
-    if (WindowText(Form1->Handle()) != text) {
-      SetWindowTextW(Form1->Handle(), text.c_str());  // a refused text leaves the old title
+    if (WindowText(form.Handle()) != text) {
+      SetWindowTextW(form.Handle(), text.c_str());  // a refused text leaves the old title
     }
     return;
   }
-  TControl* control = Form1->Control(row.control);
+  TControl* control = form.Control(row.control);
   if (control != nullptr && control->Caption() != text) control->SetCaption(text);
 }
 
@@ -95,11 +95,13 @@ const wchar_t* LinkFor(const std::wstring& committed) {
 
 }  // namespace
 
-void LoadLanguage() {
+void LoadLanguage(TForm& form, const TComboBox& languageBox, TControl& link) {
   // The result is not examined: a text that names no installed language
   // leaves the current language as it was.
-  static_cast<void>(SetCurrentLang(ToU16(Form1->CmbBxLang->Text())));
-  for (const CaptionRow& row : kCaptionTable) ApplyCaption(row, ToWide(GetLangString(row.textKey)));
-  const std::wstring address = LinkFor(Form1->CmbBxLang->CommittedValue());
-  if (Form1->Label8->Caption() != address) Form1->Label8->SetCaption(address);
+  static_cast<void>(SetCurrentLang(ToU16(languageBox.Text())));
+  for (const CaptionRow& row : kCaptionTable) {
+    ApplyCaption(form, row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
+  }
+  const std::wstring address = LinkFor(languageBox.CommittedValue());
+  if (link.Caption() != address) link.SetCaption(address);
 }

@@ -4,10 +4,23 @@
 //   std::u16string name = ini.ReadText(u"main", u"LangName", u"English");
 //
 // Loading decodes the file by its byte-order mark (UTF-16LE, UTF-16BE,
-// UTF-8, else the system's ANSI code page), ends the text at the first NUL,
-// and parses it into sections and lines in file order. Reads never touch the
-// file again. Section names and keys are compared after upper-casing both
-// sides; the last section of a name and the last occurrence of a key win.
+// UTF-8, else the system's ANSI code page), ends the text at the first NUL
+// and keeps the decoded text as it is: nothing is stored per section or per
+// line, and reads find names and values in the text (through indexes built
+// on the first read that needs them). Reads never touch the file again.
+//
+// Line grammar (the text after decoding):
+//  - lines end at CR LF, LF or CR; each line is trimmed of the characters
+//    U+0001 to U+0020 at both ends;
+//  - an empty line, or one whose first character is ";", is no line at all;
+//  - "[" name "]" (the brackets first and last) starts a section; the name
+//    is what lies between them, trimmed, and may be empty ("[]");
+//  - any other line belongs to the section above it; up to its first "=" it
+//    is the key, after it the value, both trimmed (the value may hold "=");
+//    a line without "=" stays in the section's lines but no read finds it;
+//  - lines before the first section belong to none and are never read.
+// Section names and keys are compared after upper-casing both sides; the
+// last section of a name and the last occurrence of a key in it win.
 //
 // Contract:
 //  - a path that names nothing, or names a directory, gives an empty reader
@@ -22,6 +35,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "localization/IniInt.h"        // TryParseIniInt: the syntax ReadInt reads
+#include "localization/LangFileText.h"  // DecodeLanguageFileBytes: the decoding loads use
 
 class TMemIniFile {
  public:
@@ -46,9 +62,9 @@ class TMemIniFile {
   // key (an empty value counts as found); false leaves value untouched.
   bool TryReadText(const std::u16string& section, const std::u16string& key,
                    std::u16string& value) const;
-  // Returns the value of key read as a 32-bit integer (decimal, or
-  // hexadecimal after "$", "x", "X", "0x", "0X", optional sign), or def when
-  // the key is missing or its value is no valid integer.
+  // Returns the value of key read as a 32-bit integer (IniInt.h: decimal,
+  // or hexadecimal after "$", "x", "X", "0x", "0X", optional sign), or def
+  // when the key is missing or its value is no valid integer.
   std::int32_t ReadInt(const std::u16string& section, const std::u16string& key,
                        std::int32_t def) const;
 
@@ -72,10 +88,6 @@ class TMemIniFile {
   std::unique_ptr<Impl> impl_;
 };
 
-// Returns text decoded from raw file bytes by the byte-order mark rules,
-// cut at the first NUL character.
-std::u16string DecodeLanguageFileBytes(const void* data, std::size_t size);
-
 // Test seam: scales the estimate by which a large index is sized (1 by
 // default; a small scale makes the index grow while it is built).
 void SetIndexEstimateScaleForTesting(double scale);
@@ -86,7 +98,3 @@ void SetIndexEstimateScaleForTesting(double scale);
 // read that finds no room for an index searches the text instead.
 constexpr std::size_t kIndexBudgetFromFileSize = static_cast<std::size_t>(-1);
 void SetIndexBudgetForTesting(std::size_t bytes);
-
-// Parses value by the integer syntax above; returns false (and leaves out
-// untouched) when it is no valid integer.
-bool TryParseIniInt(const std::u16string& value, std::int32_t& out);

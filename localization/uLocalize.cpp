@@ -73,6 +73,24 @@ bool TryRead(const TMemIniFile* ini, const std::u16string& section, const std::u
   return ini != nullptr && ini->TryReadText(section, ident, text);
 }
 
+// The selection shared by the current and the default language: returns
+// false, changing nothing, when langKey names no selectable language; else
+// hands a copy of its entry to take (the entry may go with the catalogue)
+// and, with the files kept open, loads ini afresh, which may raise "Cannot
+// open file ..." after take has run.
+template <class Take>
+bool SelectLang(const std::u16string& langKey, std::unique_ptr<TMemIniFile>& ini, Take take) {
+  const TLangItemRec* match = FindSelectable(langKey);
+  if (!match) return false;
+  const TLangItemRec entry = *match;
+  take(entry);
+  if (KeepLangFilesOpen) {
+    ini.reset();
+    ini = LoadLangFile(entry.FileName);
+  }
+  return true;
+}
+
 }  // namespace
 
 void LoadLangList() {
@@ -93,31 +111,19 @@ void GetLangList(std::vector<std::u16string>& list, bool displayNames) {
 }
 
 bool SetCurrentLang(const std::u16string& langKey) {
-  const TLangItemRec* match = FindSelectable(langKey);
-  if (!match) return false;
-  const TLangItemRec entry = *match;
-  CurrentLangName = entry.DisplayName;
-  CurrentLangFile = entry.FileName;
-  CurrentLangID = entry.LangID;
-  CurrentLangFlag = entry.FlagFile;
-  if (KeepLangFilesOpen) {
-    CurrentLangIni.reset();
-    CurrentLangIni = LoadLangFile(CurrentLangFile);
-  }
-  return true;
+  return SelectLang(langKey, CurrentLangIni, [](const TLangItemRec& entry) {
+    CurrentLangName = entry.DisplayName;
+    CurrentLangFile = entry.FileName;
+    CurrentLangID = entry.LangID;
+    CurrentLangFlag = entry.FlagFile;
+  });
 }
 
 bool SetDefaultLang(const std::u16string& langKey) {
-  const TLangItemRec* match = FindSelectable(langKey);
-  if (!match) return false;
-  const TLangItemRec entry = *match;
-  DefaultLangName = entry.DisplayName;
-  DefaultLangFile = entry.FileName;
-  if (KeepLangFilesOpen) {
-    DefaultLangIni.reset();
-    DefaultLangIni = LoadLangFile(DefaultLangFile);
-  }
-  return true;
+  return SelectLang(langKey, DefaultLangIni, [](const TLangItemRec& entry) {
+    DefaultLangName = entry.DisplayName;
+    DefaultLangFile = entry.FileName;
+  });
 }
 
 std::u16string GetLangString(const std::u16string& textKey) {

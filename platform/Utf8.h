@@ -1,11 +1,15 @@
-// UTF-16 to UTF-8, for the places that hand text to a byte-oriented
-// interface (POSIX file names, a console).
+// UTF-16 to UTF-8 and back, for the places that hand text to or take it
+// from a byte-oriented interface (POSIX file names, a console, a language
+// file in UTF-8).
 //
 //   std::printf("%s\n", platform::ToUtf8(u"Язык").c_str());
+//   std::u16string name = platform::FromUtf8(d->d_name);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -38,5 +42,16 @@ inline std::string ToUtf8(const std::u16string& s) {
   }
   return out;
 }
+
+// Writes p[0, n) decoded from UTF-8 to out and returns the units written
+// (never more than n). Each malformed sequence (bad lead byte, cut
+// sequence, overlong form, encoded surrogate, beyond U+10FFFF) becomes one
+// U+FFFD and decoding goes on after it. Every byte is read before a unit is
+// written over it, so out may lie in p's own buffer when p lies at least n
+// bytes after it.
+std::size_t DecodeUtf8Into(const unsigned char* p, std::size_t n, char16_t* out);
+
+// Returns text decoded from UTF-8 by the rule of DecodeUtf8Into.
+std::u16string FromUtf8(std::string_view text);
 
 }  // namespace platform

@@ -1,25 +1,82 @@
-// Control identifiers of the main window, one per named control.
+// The named controls of the main window: one table of name and kind, from
+// which the control identifiers, the names the end-to-end driver finds
+// controls by (kControlNames), the layout rows' names and kinds
+// (Layout.cpp) and the main window's members (app/main.h) are all made.
 //
 //   HWND edit = GetDlgItem(groupBox, ID_Edit3);
 //
-// The window is built from the layout table with these identifiers, and the
-// end-to-end driver finds controls by name through kControlNames.
+// Portable data: no <windows.h>.
 #pragma once
 
+enum class ControlKind {
+  PageControl,  // tab strip with pages (SysTabControl32)
+  Page,         // one page of the page control
+  GroupBox,     // framed container with a caption
+  Panel,        // container with a raised one-pixel edge
+  Label,        // static text
+  LinkLabel,    // static text drawn as a web link, clickable
+  Edit,         // single-line edit
+  Button,       // push button
+  ComboBox,     // editable drop-down combo box
+  Image,        // the program icon at 32 x 32
+};
+
+// CONTROL(name, kind): one row per named control, in identifier order (the
+// first is 100). A new control is a row here and a row in Layout.cpp.
+#define TESSARIN_MAIN_CONTROLS(CONTROL) \
+  CONTROL(pc, PageControl)           \
+  CONTROL(tsRus, Page)               \
+  CONTROL(tsUkr, Page)               \
+  CONTROL(tsBulg, Page)              \
+  CONTROL(tsOptions, Page)           \
+  CONTROL(Panel1, Panel)             \
+  CONTROL(Button6, Button)           \
+  CONTROL(Button9, Button)           \
+  CONTROL(gbRasSchet, GroupBox)      \
+  CONTROL(Label1, Label)             \
+  CONTROL(Edit3, Edit)               \
+  CONTROL(Button3, Button)           \
+  CONTROL(Edit6, Edit)               \
+  CONTROL(gbCheckORGN, GroupBox)     \
+  CONTROL(Edit8, Edit)               \
+  CONTROL(Button7, Button)           \
+  CONTROL(gbCheckOKPO, GroupBox)     \
+  CONTROL(Edit5, Edit)               \
+  CONTROL(Button5, Button)           \
+  CONTROL(gbCorSchet, GroupBox)      \
+  CONTROL(Label2, Label)             \
+  CONTROL(Edit4, Edit)               \
+  CONTROL(Button4, Button)           \
+  CONTROL(Edit7, Edit)               \
+  CONTROL(gbCheckPU, GroupBox)       \
+  CONTROL(Edit2, Edit)               \
+  CONTROL(Button2, Button)           \
+  CONTROL(gbCheckINN, GroupBox)      \
+  CONTROL(Edit1, Edit)               \
+  CONTROL(Button1, Button)           \
+  CONTROL(gbRachSchetUkr, GroupBox)  \
+  CONTROL(Label9, Label)             \
+  CONTROL(Edit9, Edit)               \
+  CONTROL(Edit10, Edit)              \
+  CONTROL(Button8, Button)           \
+  CONTROL(GroupBox1, GroupBox)       \
+  CONTROL(Edit11, Edit)              \
+  CONTROL(Button10, Button)          \
+  CONTROL(Image1, Image)             \
+  CONTROL(Label3, Label)             \
+  CONTROL(Label4, Label)             \
+  CONTROL(Label5, Label)             \
+  CONTROL(Label6, Label)             \
+  CONTROL(Label7, Label)             \
+  CONTROL(Label8, LinkLabel)         \
+  CONTROL(gbLang, GroupBox)          \
+  CONTROL(CmbBxLang, ComboBox)      
+
 enum ControlId : int {
-  ID_pc = 100,
-  ID_tsRus, ID_tsUkr, ID_tsBulg, ID_tsOptions,
-  ID_Panel1, ID_Button6, ID_Button9,
-  ID_gbRasSchet, ID_Label1, ID_Edit3, ID_Button3, ID_Edit6,
-  ID_gbCheckORGN, ID_Edit8, ID_Button7,
-  ID_gbCheckOKPO, ID_Edit5, ID_Button5,
-  ID_gbCorSchet, ID_Label2, ID_Edit4, ID_Button4, ID_Edit7,
-  ID_gbCheckPU, ID_Edit2, ID_Button2,
-  ID_gbCheckINN, ID_Edit1, ID_Button1,
-  ID_gbRachSchetUkr, ID_Label9, ID_Edit9, ID_Edit10, ID_Button8,
-  ID_GroupBox1, ID_Edit11, ID_Button10,
-  ID_Image1, ID_Label3, ID_Label4, ID_Label5, ID_Label6, ID_Label7, ID_Label8,
-  ID_gbLang, ID_CmbBxLang,
+  kControlIdBase = 99,  // the first control is 100
+#define TESSARIN_CONTROL_ID(name, kind) ID_##name,
+  TESSARIN_MAIN_CONTROLS(TESSARIN_CONTROL_ID)
+#undef TESSARIN_CONTROL_ID
 };
 
 struct ControlName {
@@ -27,26 +84,21 @@ struct ControlName {
   int id;
 };
 
-#define TESSARIN_CONTROL(n) {L## #n, ID_##n}
 inline constexpr ControlName kControlNames[] = {
-    TESSARIN_CONTROL(pc), TESSARIN_CONTROL(tsRus), TESSARIN_CONTROL(tsUkr),
-    TESSARIN_CONTROL(tsBulg), TESSARIN_CONTROL(tsOptions), TESSARIN_CONTROL(Panel1),
-    TESSARIN_CONTROL(Button6), TESSARIN_CONTROL(Button9), TESSARIN_CONTROL(gbRasSchet),
-    TESSARIN_CONTROL(Label1), TESSARIN_CONTROL(Edit3), TESSARIN_CONTROL(Button3),
-    TESSARIN_CONTROL(Edit6), TESSARIN_CONTROL(gbCheckORGN), TESSARIN_CONTROL(Edit8),
-    TESSARIN_CONTROL(Button7), TESSARIN_CONTROL(gbCheckOKPO), TESSARIN_CONTROL(Edit5),
-    TESSARIN_CONTROL(Button5), TESSARIN_CONTROL(gbCorSchet), TESSARIN_CONTROL(Label2),
-    TESSARIN_CONTROL(Edit4), TESSARIN_CONTROL(Button4), TESSARIN_CONTROL(Edit7),
-    TESSARIN_CONTROL(gbCheckPU), TESSARIN_CONTROL(Edit2), TESSARIN_CONTROL(Button2),
-    TESSARIN_CONTROL(gbCheckINN), TESSARIN_CONTROL(Edit1), TESSARIN_CONTROL(Button1),
-    TESSARIN_CONTROL(gbRachSchetUkr), TESSARIN_CONTROL(Label9), TESSARIN_CONTROL(Edit9),
-    TESSARIN_CONTROL(Edit10), TESSARIN_CONTROL(Button8), TESSARIN_CONTROL(GroupBox1),
-    TESSARIN_CONTROL(Edit11), TESSARIN_CONTROL(Button10), TESSARIN_CONTROL(Image1),
-    TESSARIN_CONTROL(Label3), TESSARIN_CONTROL(Label4), TESSARIN_CONTROL(Label5),
-    TESSARIN_CONTROL(Label6), TESSARIN_CONTROL(Label7), TESSARIN_CONTROL(Label8),
-    TESSARIN_CONTROL(gbLang), TESSARIN_CONTROL(CmbBxLang),
+#define TESSARIN_CONTROL_NAME(name, kind) {L## #name, ID_##name},
+    TESSARIN_MAIN_CONTROLS(TESSARIN_CONTROL_NAME)
+#undef TESSARIN_CONTROL_NAME
 };
-#undef TESSARIN_CONTROL
+
+// Returns the kind of the control with this identifier (one of the table's).
+constexpr ControlKind KindOf(int id) {
+  constexpr ControlKind kinds[] = {
+#define TESSARIN_CONTROL_KIND(name, kind) ControlKind::kind,
+      TESSARIN_MAIN_CONTROLS(TESSARIN_CONTROL_KIND)
+#undef TESSARIN_CONTROL_KIND
+  };
+  return kinds[id - ID_pc];
+}
 
 // Window classes the driver looks for.
 inline constexpr wchar_t kMainWindowClass[] = L"TForm1";

@@ -11,19 +11,6 @@
 
 #include "resources/ControlIds.h"
 
-enum class ControlKind {
-  PageControl,  // tab strip with pages (SysTabControl32)
-  Page,         // one page of the page control
-  GroupBox,     // framed container with a caption
-  Panel,        // container with a raised one-pixel edge
-  Label,        // static text
-  LinkLabel,    // static text drawn as a web link, clickable
-  Edit,         // single-line edit
-  Button,       // push button
-  ComboBox,     // editable drop-down combo box
-  Image,        // the program icon at 32 x 32
-};
-
 // Parent value of the controls that sit directly on the form.
 inline constexpr int kFormParent = 0;
 // Tab order value of controls that are never tab stops.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 #include "settings/RegistryText.h"
 
 namespace {
@@ -38,10 +39,6 @@ RegKey OpenSettingsKey(HKEY root, const wchar_t* keyPath) {
                                          KEY_ALL_ACCESS, nullptr, key.out(), nullptr);
   if (status != ERROR_SUCCESS) *key.out() = nullptr;
   return key;
-}
-
-std::u16string ToU16(const wchar_t* s) {
-  return std::u16string(reinterpret_cast<const char16_t*>(s));
 }
 
 [[noreturn]] void Raise(const char16_t* pattern, const wchar_t* name) {

@@ -194,9 +194,17 @@ bool ReadUkrIban(std::u16string_view text, Digits& out) {
   return out.size == kUkrIbanDigits;
 }
 
+// ISO 13616 issues the check digits as 98 - (n mod 97), so only 02 to 98
+// occur; 00, 01 and 99 pass the mod-97 test below only as aliases of 97,
+// 98 and 02, and an IBAN written with them was never issued.
+constexpr int kIbanCheckMin = 2;
+constexpr int kIbanCheckMax = 98;
+
 // ISO 13616: the account part, then the country letters as numbers
 // (U = 30, A = 10), then the check digits; the whole mod 97 must be 1.
 bool UkrIbanChecksumFits(const Digits& digits) {
+  const int check = digits[0] * 10 + digits[1];
+  if (check < kIbanCheckMin || check > kIbanCheckMax) return false;
   int rest = 0;
   auto add = [&rest](int digit) { rest = (rest * 10 + digit) % 97; };
   for (std::size_t i = 2; i < digits.size; ++i) add(digits[i]);

@@ -1,5 +1,6 @@
 // langdump: prints what each language file in a folder yields for the main
-// section and for the 22 text keys that the main window reads, as UTF-8.
+// section and for the 22 text keys that the main window reads
+// (localization/TextKeys.h), as UTF-8.
 //
 //   langdump build/host/product/lang
 //
@@ -12,36 +13,11 @@
 
 #include "platform/Utf8.h"
 #include "localization/TMemIniFile.h"
+#include "localization/TextKeys.h"
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 
 namespace {
-
-// The text keys of the main window, as "Section", "Key".
-const char16_t* const kTextKeys[][2] = {
-    {u"Caption", u"Tessarin_MainForm"},
-    {u"String", u"CheckINN"},
-    {u"String", u"CheckNumberPU"},
-    {u"String", u"CheckNmberOfSettlementAccounts"},
-    {u"String", u"CheckNumberOfCorrespondentAccounts"},
-    {u"String", u"CheckNumberOKPO"},
-    {u"String", u"CheckORGN"},
-    {u"String", u"Russia"},
-    {u"String", u"Ukraine"},
-    {u"String", u"Bulgaria"},
-    {u"String", u"CheckerINN"},
-    {u"String", u"CheckerS_A"},
-    {u"String", u"CheckerC_A"},
-    {u"String", u"CheckerOKPO"},
-    {u"String", u"CheckerR_C"},
-    {u"String", u"BIC_Bank"},
-    {u"String", u"CheckEGN"},
-    {u"Button", u"Check"},
-    {u"Menu", u"Exit"},
-    {u"Menu", u"Help"},
-    {u"Menu", u"Language"},
-    {u"Menu", u"Options"},
-};
 
 const char16_t* const kMainKeys[] = {u"LangName", u"ShotLangName", u"LangID", u"Flag"};
 
@@ -59,10 +35,10 @@ int DumpFile(const std::u16string& folder, const std::u16string& name) {
     std::printf("  main.%-40s %s\n", platform::ToUtf8(key).c_str(), platform::ToUtf8(v).c_str());
   }
   std::printf("  main.LangID as integer%*s %d\n", 23, "", ini.ReadInt(u"main", u"LangID", -1));
-  for (const auto& k : kTextKeys) {
-    const std::u16string v = ini.ReadText(k[0], k[1], kMissing);
+  for (const TextKeyRow& k : kTextKeys) {
+    const std::u16string v = ini.ReadText(k.section, k.ident, kMissing);
     if (v == kMissing) ++missing;
-    std::printf("  %-45s %s\n", platform::ToUtf8(std::u16string(k[0]) + u"." + k[1]).c_str(), platform::ToUtf8(v).c_str());
+    std::printf("  %-45s %s\n", platform::ToUtf8(k.textKey).c_str(), platform::ToUtf8(v).c_str());
   }
   return missing;
 }

@@ -61,59 +61,18 @@ class DirStream {
   DIR* dir_;
 };
 
-// Decodes a UTF-8 file name; a malformed byte becomes U+FFFD.
-std::u16string FromUtf8(const std::string& s) {
-  std::u16string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out += static_cast<char16_t>(b);
-      ++i;
-      continue;
-    }
-    const std::size_t need = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : 0;
-    if (need == 0 || i + need >= s.size()) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    std::uint32_t cp = b & (0x3F >> need);
-    bool ok = true;
-    for (std::size_t j = 1; j <= need; ++j) {
-      const unsigned char c = static_cast<unsigned char>(s[i + j]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok || cp > 0x10FFFF) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += need + 1;
-  }
-  return out;
-}
-
 // Returns path made absolute against the current directory.
 std::u16string FullPath(const std::u16string& path) {
   if (!path.empty() && path[0] == u'/') return path;
   char buf[4096];
   if (!::getcwd(buf, sizeof buf)) return path;  // no better name to show
-  std::u16string dir = FromUtf8(buf);
+  std::u16string dir = platform::FromUtf8(buf);
   if (dir.empty() || dir.back() != u'/') dir += u'/';
   return dir + path;
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::u16string& path, int err) {
-  throw EError(FormatText(u"Cannot open file \"%s\". %s", {FullPath(path), FromUtf8(std::strerror(err))}));
+  throw EError(FormatText(u"Cannot open file \"%s\". %s", {FullPath(path), platform::FromUtf8(std::strerror(err))}));
 }
 
 struct UpperRow {
@@ -170,7 +129,7 @@ void SearchDirectory(const std::u16string& pattern, const std::function<void(con
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
     if (::fnmatch(mask.c_str(), d->d_name, 0) != 0) continue;
     FoundEntry found;
-    found.name = FromUtf8(d->d_name);
+    found.name = platform::FromUtf8(d->d_name);
     struct stat st;
     const std::string full = dir + (dir.back() == '/' ? "" : "/") + d->d_name;
     found.directory = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -213,7 +172,7 @@ std::u16string ExecutableDirectory() {
   if (n <= 0) return u"./";  // no /proc: the current directory stands in
   std::string path(buf, static_cast<std::size_t>(n));
   path.erase(path.rfind('/') + 1);
-  return FromUtf8(path);
+  return platform::FromUtf8(path);
 }
 
 void SetExecutableDirectoryForTesting(const std::u16string& dir) { g_exeDirOverride = dir; }

@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "controls/Forms.h"
+#include "controls/Application.h"
+#include "controls/Form.h"
+#include "controls/Guarded.h"
 #include "controls/TabOrder.h"
 #include "platform/Errors.h"
 #include "resources/Layout.h"

@@ -1,5 +1,6 @@
 // The platform layer: whole-file reads and their error, directory search,
-// the ANSI code page, upper-casing and the executable's directory.
+// the ANSI code page, upper-casing, the executable's directory, UTF-8
+// decoding and the file name of a path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #endif
 
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "platform/Platform.h"
+#include "platform/Utf8.h"
 #include "tests/unit/localization/TestFiles.h"
 
 namespace {
@@ -257,6 +260,46 @@ TEST(ExecutableDirectory, IsThisProgramsFolderUnlessOverridden) {
   EXPECT_EQ(platform::ExecutableDirectory(), u"elsewhere/");
   platform::SetExecutableDirectoryForTesting(u"");
   EXPECT_EQ(platform::ExecutableDirectory(), dir);
+}
+
+// The one UTF-8 decoder (language files, POSIX file names): each malformed
+// sequence is one U+FFFD, and decoding goes on after it.
+TEST(FromUtf8, MalformedSequencesBecomeOneReplacementEach) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"", u"", "empty"},
+      {"abc", u"abc", "ASCII"},
+      {"\xD0\xAF\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u042F\u20AC\U0001F600", "two, three and four bytes"},
+      {"x\xE2\x82(y", u"x\uFFFD(y", "a cut sequence"},
+      {"\xC0\xAF", u"\uFFFD\uFFFD", "an overlong form: a bad lead byte, then a lone continuation"},
+      {"\xE0\x80\xAF", u"\uFFFD", "an overlong three-byte form"},
+      {"\xED\xA0\x80", u"\uFFFD", "an encoded surrogate"},
+      {"\xF4\x90\x80\x80", u"\uFFFD", "beyond U+10FFFF"},
+      {"\xFFz", u"\uFFFDz", "an invalid lead byte"},
+      {"\xE2\x82", u"\uFFFD", "cut at the end"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FromUtf8(c.bytes), c.text) << c.why;
+}
+
+TEST(FileNameOf, ThePartAfterTheLastSeparator) {
+  struct Case {
+    std::wstring path;
+    std::wstring name;
+    const char* why;
+  };
+  const Case cases[] = {
+      {L"C:\\Tessarin\\Vrifax.dll", L"Vrifax.dll", "backslashes"},
+      {L"/opt/tessarin/Vrifax.dll", L"Vrifax.dll", "slashes"},
+      {L"C:\\a/b\\c.exe", L"c.exe", "both, the last one counts"},
+      {L"Vrifax.dll", L"Vrifax.dll", "no folder"},
+      {L"C:\\Tessarin\\", L"", "a folder"},
+      {L"", L"", "empty"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FileNameOf(c.path), c.name) << c.why;
 }
 
 }  // namespace

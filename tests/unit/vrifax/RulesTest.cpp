@@ -233,6 +233,14 @@ TEST(UkrAccount, Cases) {
       {u"UA053005280000026009202326401", nullptr, false, "IBAN last digit changed"},
       {u"UA503005280000026009202326400", nullptr, false, "IBAN check digits swapped"},
       {u"UA903052990000026009011702860", nullptr, false, "IBAN failing mod 97 (a published typo)"},
+      // Check digits are issued as 98 - (n mod 97): 02 to 98. 00, 01 and 99
+      // pass mod 97 only as aliases of 97, 98 and 02 (constructed pairs).
+      {u"UA023223130000026007233566052", nullptr, true, "check digits 02, the issued form"},
+      {u"UA993223130000026007233566052", nullptr, false, "check digits 99, an alias of 02"},
+      {u"UA973223130000026007233566088", nullptr, true, "check digits 97, the issued form"},
+      {u"UA003223130000026007233566088", nullptr, false, "check digits 00, an alias of 97"},
+      {u"UA983223130000026007233566070", nullptr, true, "check digits 98, the issued form"},
+      {u"UA013223130000026007233566070", nullptr, false, "check digits 01, an alias of 98"},
       {u"UA053005280000026009202326400", u"305299", false, "IBAN of another bank than the MFO"},
       {u"UA053005280000026009202326400", u"30052", false, "IBAN with a malformed MFO"},
       {u"UA05300528000002600920232640", nullptr, false, "IBAN of 28 characters"},

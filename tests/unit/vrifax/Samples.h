@@ -96,6 +96,9 @@ inline const Sample kUkrSamples[] = {
      "the same company's IBAN, published beside its national account"},
     {u"UA483005280000026004455048529", nullptr, "invoice of a Ukrainian company in public source code"},
     {u"UA213223130000026007233566001", nullptr, "SWIFT IBAN registry example for Ukraine"},
+    {u"UA023223130000026007233566052", nullptr, "constructed: check digits 02, the lowest issued"},
+    {u"UA973223130000026007233566088", nullptr, "constructed: check digits 97 (00 would be its alias)"},
+    {u"UA983223130000026007233566070", nullptr, "constructed: check digits 98, the highest issued"},
 };
 
 // ---- EGN -----------------------------------------------------------------

@@ -1,95 +1,20 @@
-// The form and the application object (see Forms.h).
-#include "controls/Forms.h"
+// The form (see Form.h).
+#include "controls/Form.h"
 
 #include <commctrl.h>
-#include <ole2.h>
 
+#include "controls/Application.h"
 #include "controls/TabOrder.h"
 #include "platform/Errors.h"
-
-TApplication* Application = nullptr;
+#include "platform/WideText.h"
 
 namespace {
 
 constexpr DWORD kFormStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN |
                              WS_CLIPSIBLINGS;  // single fixed border, no maximise box
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
-constexpr int kDesignDpi = 96;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-
-std::u16string ToU16(const char* s) {
-  std::u16string out;
-  for (; *s; ++s) out += static_cast<char16_t>(*s);
-  return out;
-}
-
-// Returns the font description of the window font at dpi: Tahoma 8 pt.
-LOGFONTW WindowFont(int dpi) {
-  LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(8, dpi, 72);
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
-  return lf;
-}
-
-// Returns the font of the web link: MS Sans Serif 11 px (scaled), underlined.
-LOGFONTW LinkFont(const Scaler& scaler) {
-  LOGFONTW lf{};
-  lf.lfHeight = -scaler.Scale(11);
-  lf.lfWeight = FW_NORMAL;
-  lf.lfUnderline = TRUE;
-  lf.lfCharSet = RUSSIAN_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
-  return lf;
-}
-
-// Returns true when the system gave font the face it was asked for.
-bool HasFace(HDC dc, HFONT font, const wchar_t* face) {
-  if (dc == nullptr || font == nullptr) return false;
-  SelectGuard sel(dc, font);
-  wchar_t actual[LF_FACESIZE] = L"";
-  if (GetTextFaceW(dc, LF_FACESIZE, actual) == 0) return false;
-  return lstrcmpiW(actual, face) == 0;
-}
-
-// Narrow face whose widths for our captions lie within a pixel of Tahoma's,
-// for systems without Tahoma (Wine without its own fonts substitutes a much
-// wider face, which would clip the labels sized for the design font).
-constexpr wchar_t kFallbackFace[] = L"DejaVu Sans Condensed";
-
-// Returns font, made from lf, when the system gave it lf's face; else the
-// fallback face in the same height and style if the system has that; else
-// font. Takes ownership of font.
-HFONT WithFallback(HDC dc, HFONT font, const LOGFONTW& lf) {
-  if (font == nullptr || HasFace(dc, font, lf.lfFaceName)) return font;
-  LOGFONTW alt = lf;
-  lstrcpynW(alt.lfFaceName, kFallbackFace, LF_FACESIZE);
-  HFONT fallback = CreateFontIndirectW(&alt);
-  if (fallback != nullptr && HasFace(dc, fallback, kFallbackFace)) {
-    DeleteObject(font);
-    return fallback;
-  }
-  if (fallback != nullptr) DeleteObject(fallback);
-  return font;
-}
-
-// Returns the text height of font on dc.
-int TextHeight(HDC dc, HFONT font) {
-  if (dc == nullptr) return 0;
-  SelectGuard sel(dc, font);
-  TEXTMETRICW tm{};
-  if (!GetTextMetricsW(dc, &tm)) return 0;
-  return tm.tmHeight;
-}
-
-int ScreenDpi(HDC dc) {
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  return dpi > 0 ? dpi : kDesignDpi;
-}
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -102,8 +27,6 @@ Point CentredPlace(int width, int height) {
 }
 
 }  // namespace
-
-// ---- TForm -----------------------------------------------------------------------
 
 TForm::TForm(const wchar_t* className, const LayoutRow* rows, std::size_t count)
     : className_(className), rows_(rows), count_(count) {}
@@ -131,7 +54,7 @@ void TForm::Handler(const char* name, TNotifyEvent fn) {
 
 void TForm::Create() {
   RegisterClassOnce();
-  MakeFonts();
+  fonts_ = MakeFormFonts();
   const Rect client = ClientSize();
   RECT frame{0, 0, client.width, client.height};
   if (!AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle)) {
@@ -145,7 +68,7 @@ void TForm::Create() {
   const HWND hwnd = CreateWindowExW(kFormExStyle, className_, AsWideCaption(), kFormStyle, at.x, at.y,
                                     width, height, owner, nullptr, Instance(), this);
   if (hwnd == nullptr) throw EError(u"Cannot create the main window");
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window.get()), FALSE);
   BuildControls();
   BindHandlers();
   AssignPublished();
@@ -172,25 +95,8 @@ void TForm::RegisterClassOnce() {
   if (RegisterClassExW(&wc) == 0) throw EError(u"Cannot register the main window's class");
 }
 
-void TForm::MakeFonts() {
-  // One screen device context serves every measurement (each costs a round
-  // trip to the window system), and the font asked for is kept when the
-  // system gives its face.
-  ScreenDC dc;
-  const int dpi = ScreenDpi(dc.get());
-  const LOGFONTW lf = WindowFont(dpi);
-  HFONT requested = CreateFontIndirectW(&lf);
-  if (requested == nullptr) throw EError(u"Cannot create the window font");
-  // The scale follows the window font as the system gives "Tahoma".
-  scaler_ = ScalerFor(dpi, TextHeight(dc.get(), requested), kDesignTextHeight);
-  font_.reset(WithFallback(dc.get(), requested, lf));
-  const LOGFONTW link = LinkFont(scaler_);
-  linkFont_.reset(WithFallback(dc.get(), CreateFontIndirectW(&link), link));
-  if (linkFont_.get() == nullptr) throw EError(u"Cannot create the link font");
-}
-
 Rect TForm::ClientSize() const {
-  return {0, 0, scaler_.Scale(kFormClientWidth), scaler_.Scale(kFormClientHeight)};
+  return {0, 0, fonts_.scaler.Scale(kFormClientWidth), fonts_.scaler.Scale(kFormClientHeight)};
 }
 
 std::unique_ptr<TControl> TForm::MakeControl(const LayoutRow& row) const {
@@ -212,7 +118,7 @@ std::unique_ptr<TControl> TForm::MakeControl(const LayoutRow& row) const {
 HWND TForm::ParentWindowOf(const LayoutRow& row) const {
   if (row.parent == kFormParent) return hwnd_.get();
   const TControl* parent = Control(row.parent);
-  if (parent == nullptr) throw EError(u"Layout row before its parent: " + ToU16(row.name));
+  if (parent == nullptr) throw EError(u"Layout row before its parent: " + AsciiToU16(row.name));
   return parent->Handle();
 }
 
@@ -223,14 +129,14 @@ void TForm::BuildControls() {
     TPageControl* pageControl = nullptr;
     if (row.kind == ControlKind::Page) {
       pageControl = dynamic_cast<TPageControl*>(Control(row.parent));
-      if (pageControl == nullptr) throw EError(u"A page outside a page control: " + ToU16(row.name));
+      if (pageControl == nullptr) throw EError(u"A page outside a page control: " + AsciiToU16(row.name));
       // The first page of a page control shows at every start: made
       // visible with the window, its children need no showing afterwards.
       if (pageControl->PageCount() == 0) static_cast<TTabSheet*>(control.get())->CreateVisible();
     }
     const CreateContext ctx{ParentWindowOf(row),
-                            scaler_.ScaleRect({row.left, row.top, row.width, row.height}),
-                            font_.get(), linkFont_.get(), Instance()};
+                            fonts_.scaler.ScaleRect({row.left, row.top, row.width, row.height}),
+                            fonts_.window.get(), fonts_.link.get(), Instance()};
     control->Create(ctx);
     if (pageControl != nullptr) pageControl->AddPage(static_cast<TTabSheet*>(control.get()));
     byId_[row.id] = control.get();
@@ -240,7 +146,7 @@ void TForm::BuildControls() {
   // The first page is active at every start.
   for (auto& c : controls_) {
     if (auto* pc = dynamic_cast<TPageControl*>(c.get())) {
-      const int tabHeight = scaler_.Scale(kTabStripHeight);
+      const int tabHeight = fonts_.scaler.Scale(kTabStripHeight);
       SendMessageW(pc->Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, tabHeight - 4));
       pc->SetActivePageIndex(0);
     }
@@ -255,7 +161,7 @@ void TForm::BindHandlers() {
     for (const NamedHandler& h : handlers_) {
       if (std::string(h.name) == row.handler) found = &h;
     }
-    if (found == nullptr) throw EError(u"No handler named " + ToU16(row.handler));
+    if (found == nullptr) throw EError(u"No handler named " + AsciiToU16(row.handler));
     Control(row.id)->Bind(found->fn);
   }
 }
@@ -267,7 +173,7 @@ void TForm::AssignPublished() {
       if (std::string(rows_[i].name) == p.name) control = Control(rows_[i].id);
     }
     if (control == nullptr || !p.assign(control)) {
-      throw EError(u"No control of the right kind for member " + ToU16(p.name));
+      throw EError(u"No control of the right kind for member " + AsciiToU16(p.name));
     }
   }
 }
@@ -375,22 +281,6 @@ bool TForm::PreTranslate(const MSG& msg) {
   return false;
 }
 
-LRESULT CALLBACK TForm::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    auto* created = static_cast<TForm*>(cs->lpCreateParams);
-    created->hwnd_.reset(hwnd);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* self = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return Guarded([&] { return self->HandleMessage(msg, wp, lp); }, LRESULT{0});
-}
-
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   const HWND hwnd = hwnd_.get();
   switch (msg) {
@@ -473,175 +363,4 @@ LRESULT TForm::OnSysCommand(WPARAM wp, LPARAM lp) {
     return 0;
   }
   return DefWindowProcW(hwnd_.get(), WM_SYSCOMMAND, wp, lp);
-}
-
-// ---- TApplication ---------------------------------------------------------------------
-
-// Returns the executable's file name without folder and extension: the
-// application's title until the program sets its own, so that a message
-// shown earlier in start-up still carries a caption.
-namespace {
-std::wstring ExecutableTitle() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return L"";  // no name to show: an empty caption
-  std::wstring name(path, n);
-  const std::size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
-  const std::size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos && dot > 0) name.erase(dot);
-  return name;
-}
-}  // namespace
-
-TApplication::TApplication() : title_(ExecutableTitle()) {
-  oleInitialized_ = SUCCEEDED(OleInitialize(nullptr));
-  try {
-    CreateHandle();
-  } catch (...) {
-    if (oleInitialized_) OleUninitialize();  // the destructor does not run
-    throw;
-  }
-  Application = this;
-}
-
-void TApplication::CreateHandle() {
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
-  if (!InitCommonControlsEx(&icc)) throw EError(u"Cannot initialise the common controls");
-  icon_ = LoadIconW(Instance(), L"MAINICON");  // shared: the system frees it
-  // The small image of the same group, loaded once for both classes: a
-  // class registered without one gets a copy made from the resource at each
-  // registration, and under Wine the window system converts it again for
-  // each top-level window (some 8 ms of a start in all).
-  smallIcon_ = static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = &TApplication::Proc;
-  wc.hInstance = Instance();
-  wc.hIcon = icon_;
-  wc.hIconSm = smallIcon_;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = L"TApplication";
-  if (RegisterClassExW(&wc) == 0) throw EError(u"Cannot register the application's class");
-  // Zero size and never drawn; it carries the taskbar entry.
-  const HWND hwnd = CreateWindowExW(
-      0, L"TApplication", title_.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-      GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
-      Instance(), this);
-  if (hwnd == nullptr) throw EError(u"Cannot create the application window");
-}
-
-TApplication::~TApplication() {
-  DestroyForms();
-  hwnd_.reset();
-  if (oleInitialized_) OleUninitialize();
-  Application = nullptr;
-}
-
-void TApplication::DestroyForms() {
-  mainForm_ = nullptr;
-  while (!forms_.empty()) forms_.pop_back();  // last created goes first
-}
-
-void TApplication::SetTitle(const std::wstring& title) {
-  title_ = title;
-  SetWindowTextW(hwnd_.get(), title_.c_str());  // a refused text leaves the old one
-}
-
-int TApplication::Run() {
-  if (mainForm_ != nullptr) {
-    ShowWindow(hwnd_.get(), SW_SHOWNOACTIVATE);  // the taskbar entry appears
-    mainForm_->Show();
-  }
-  MSG msg{};
-  for (;;) {
-    try {
-      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-      if (got == 0 || got == -1) break;  // the quit request, or no queue left
-      if (mainForm_ != nullptr && mainForm_->PreTranslate(msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    } catch (...) {
-      HandleException(std::current_exception());
-    }
-  }
-  DestroyForms();
-  return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
-}
-
-// Windows hides an owner's windows while it is minimised; Wine leaves them
-// shown, and a window manager that iconified the main form itself leaves it
-// mapped in Wine's eyes. Whatever the system did not hide is hidden here, and
-// only that is shown again on restore.
-void TApplication::Minimize() {
-  ShowWindow(hwnd_.get(), SW_MINIMIZE);
-  if (mainForm_ != nullptr && IsWindowVisible(mainForm_->Handle())) {
-    ShowWindow(mainForm_->Handle(), SW_HIDE);
-    mainFormHiddenByMinimize_ = true;
-  }
-}
-
-void TApplication::Restore() {
-  ShowWindow(hwnd_.get(), SW_RESTORE);
-  if (mainFormHiddenByMinimize_ && mainForm_ != nullptr) {
-    ShowWindow(mainForm_->Handle(), SW_SHOW);
-    mainFormHiddenByMinimize_ = false;
-  }
-  ActivateMainForm();
-}
-
-void TApplication::ActivateMainForm() {
-  if (mainForm_ == nullptr) return;
-  HWND target = mainForm_->Handle();
-  // While a message box is open the form is disabled: activate the box.
-  const HWND popup = GetLastActivePopup(target);
-  if (popup != nullptr && IsWindowVisible(popup) && IsWindowEnabled(popup)) target = popup;
-  if (IsWindowVisible(target)) SetActiveWindow(target);
-}
-
-void TApplication::HandleException(const std::exception_ptr& e) { ShowException(e); }
-
-LRESULT CALLBACK TApplication::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-    auto* created = static_cast<TApplication*>(cs->lpCreateParams);
-    created->hwnd_.reset(hwnd);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return Guarded([&] { return self->HandleMessage(msg, wp, lp); }, LRESULT{0});
-}
-
-LRESULT TApplication::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  const HWND hwnd = hwnd_.get();
-  switch (msg) {
-    case WM_SYSCOMMAND:
-      switch (wp & 0xFFF0) {
-        case SC_MINIMIZE: Minimize(); return 0;
-        case SC_RESTORE: Restore(); return 0;
-        case SC_CLOSE:
-          if (mainForm_ != nullptr) mainForm_->Close();
-          return 0;
-        default: return DefWindowProcW(hwnd, msg, wp, lp);
-      }
-    case WM_CLOSE:
-      // The taskbar's Close: the main form closes, which ends the program.
-      if (mainForm_ != nullptr) mainForm_->Close();
-      return 0;
-    case WM_SETFOCUS:
-      ActivateMainForm();
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT:
-      ValidateRect(hwnd, nullptr);  // never drawn
-      return 0;
-    default: return DefWindowProcW(hwnd, msg, wp, lp);
-  }
 }

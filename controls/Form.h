@@ -1,14 +1,12 @@
-// The form (a top-level window built from a layout table) and the
-// application object (title, zero-size taskbar window, message loop,
-// default exception display).
+// The form: a top-level window built from a layout table, with the
+// members and handlers its subclass publishes, and the keyboard order.
 //
-//   Application->CreateForm(&Form1);   // builds the window, runs FormCreate
-//   Application->Run();                // shows it, loops until closed
+//   class TForm1 : public TForm { ... };       // publishes members, handlers
+//   Application->CreateForm(&Form1);            // builds it (Application.h)
 #pragma once
 
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,9 +14,14 @@
 #include <vector>
 
 #include "controls/Controls.h"
+#include "controls/Fonts.h"
 #include "controls/Handles.h"
+#include "controls/WindowBase.h"
 
-class TForm : public TObject {
+class TForm : public TObject, public WindowBase<TForm> {
+  friend class WindowBase<TForm>;
+
+
  public:
   TForm(const wchar_t* className, const LayoutRow* rows, std::size_t count);
   ~TForm() override;
@@ -80,7 +83,7 @@ class TForm : public TObject {
     TNotifyEvent fn;
   };
 
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  void AttachWindow(HWND hwnd) { hwnd_.reset(hwnd); }
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnCommand(WPARAM wp, LPARAM lp);
   LRESULT OnNotify(LPARAM lp);
@@ -91,7 +94,6 @@ class TForm : public TObject {
 
   const wchar_t* AsWideCaption() const;
   void RegisterClassOnce();
-  void MakeFonts();
   void BuildControls();
   void BindHandlers();
   void AssignPublished();
@@ -106,9 +108,7 @@ class TForm : public TObject {
   const wchar_t* className_;
   const LayoutRow* rows_;
   std::size_t count_;
-  Scaler scaler_;
-  GdiObject<HFONT> font_;
-  GdiObject<HFONT> linkFont_;
+  FormFonts fonts_;
   std::vector<std::unique_ptr<TObject>> components_;
   std::vector<std::unique_ptr<TControl>> controls_;
   std::map<int, TControl*> byId_;
@@ -119,82 +119,3 @@ class TForm : public TObject {
   bool shownOnce_ = false;
   WindowHandle hwnd_;  // last member: the window goes before the controls
 };
-
-class TApplication {
- public:
-  // Initialises OLE, loads MAINICON and creates the zero-size application
-  // window that carries the taskbar entry.
-  TApplication();
-  ~TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
-
-  void Initialize() {}
-  HWND Handle() const { return hwnd_.get(); }
-  HICON Icon() const { return icon_; }
-  HICON SmallIcon() const { return smallIcon_; }
-  const std::wstring& Title() const { return title_; }
-  void SetTitle(const std::wstring& title);
-  TForm* MainForm() const { return mainForm_; }
-
-  // Creates a form of type T: *ref is set before the form is built and
-  // reset to null when building fails; the first form is the main form.
-  template <class T>
-  void CreateForm(T** ref) {
-    auto form = std::make_unique<T>();
-    *ref = form.get();
-    try {
-      form->Create();
-    } catch (...) {
-      *ref = nullptr;
-      throw;
-    }
-    if (mainForm_ == nullptr) mainForm_ = form.get();
-    forms_.push_back(std::move(form));
-  }
-
-  // Shows the main form and runs the message loop until the quit request;
-  // returns its exit code. Exceptions reach the default display.
-  int Run();
-  // Minimises the application (the main form hides with it) and restores it.
-  void Minimize();
-  void Restore();
-  // The default exception display for the current exception.
-  void HandleException(const std::exception_ptr& e);
-
- private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
-  // Initialises the common controls, loads the icon, creates the window.
-  void CreateHandle();
-  void ActivateMainForm();
-  void DestroyForms();
-
-  bool oleInitialized_ = false;
-  HICON icon_ = nullptr;  // shared resource icon: not destroyed
-  HICON smallIcon_ = nullptr;  // its small image, shared likewise
-  std::wstring title_;
-  TForm* mainForm_ = nullptr;
-  bool mainFormHiddenByMinimize_ = false;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  WindowHandle hwnd_;
-};
-
-// The application object, set while it exists.
-extern TApplication* Application;
-
-// Shows the current exception by the default exception display; safe to
-// call from any handler's catch (...), and never throws.
-void ShowException(const std::exception_ptr& e) noexcept;
-
-// Runs f and routes any exception it lets escape to the default display;
-// returns f's result, or fallback after an exception.
-template <class F, class R>
-R Guarded(F&& f, R fallback) noexcept {
-  try {
-    return f();
-  } catch (...) {
-    ShowException(std::current_exception());
-    return fallback;
-  }
-}
