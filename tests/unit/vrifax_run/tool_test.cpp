@@ -17,6 +17,17 @@ namespace {
 
 std::string Corpus(const char* name) { return std::string(VRIFAX_RUN_CORPORA) + "/" + name; }
 
+// A report file the test reads after the run: a seekable stream over a
+// buffer the system keeps.
+class SharedStream : public std::ostream {
+ public:
+  explicit SharedStream(std::shared_ptr<std::stringstream> buffer)
+      : std::ostream(buffer->rdbuf()), buffer_(std::move(buffer)) {}
+
+ private:
+  std::shared_ptr<std::stringstream> buffer_;
+};
+
 // A library stand-in: the rules' verdict, a fault for chosen values, or
 // "valid" for everything.
 class ScriptedLibrary : public Checker {
@@ -52,14 +63,27 @@ class FakeSystem : public System {
   void Out(std::string_view text) override { out += text; }
   void Err(std::string_view text) override { err += text; }
   bool ErrIsTerminal() override { return errTerminal; }
-  std::unique_ptr<Checker> OpenLibrary(const std::string& path, std::string* error) override {
+  std::unique_ptr<BatchChecker> OpenLibrary(const std::string& path, const LibraryRun& how,
+                                            std::string* error) override {
     if (!hasLibrary) {
       *error = "no Vrifax.dll in the current directory";
       return nullptr;
     }
     openedLibrary = path;
-    return std::make_unique<Forward>(library);
+    libraryRun = how;
+    return std::make_unique<OneByOne>(std::make_unique<Forward>(library));
   }
+  std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) override {
+    if (path.find('/') != std::string::npos) {
+      *error = "no such folder";
+      return nullptr;
+    }
+    reports[path] = std::make_shared<std::stringstream>();
+    return std::make_unique<SharedStream>(reports[path]);
+  }
+  unsigned Processors() override { return 3; }
+  LibraryRun libraryRun;
+  std::map<std::string, std::shared_ptr<std::stringstream>> reports;  // by file name
   std::uint64_t FreshSeed() override { return 42; }
   std::string openedLibrary;
 
