@@ -114,7 +114,15 @@ struct Part {
 // work as it takes, and the verdicts, in the order of the inputs, to a part.
 class BatchedRun {
  public:
-  BatchedRun(BatchChecker& checker, Part& part) : checker_(checker), part_(part) { Reserve(); }
+  BatchedRun(BatchChecker& checker, Part& part) : checker_(checker), direct_(checker.Direct()), part_(part) {
+    if (!direct_) Reserve();
+  }
+
+  // Checks one input at once when the checker is in this process.
+  void AddDirect(const Input& input, const Meta& meta) {
+    part_.Report(input, meta, direct_->Check(input.kind, input.first, input.second));
+  }
+  bool IsDirect() const { return direct_ != nullptr; }
 
   void Add(Input input, Meta meta) {
     current_.inputs.push_back(std::move(input));
@@ -156,6 +164,7 @@ class BatchedRun {
   }
 
   BatchChecker& checker_;
+  Checker* direct_;
   Part& part_;
   std::deque<Batch> inFlight_;
   Batch current_;
@@ -175,9 +184,21 @@ bool CompareCorpus(System& system, const std::string& path, BatchChecker& checke
     CorpusReader corpus(*in);
     BatchedRun run(checker, part);
     Record record;
+    Input direct;
     while (corpus.Next(record)) {
       const bool reference = byRules ? RulesSay(record.kind, record.value, record.second) : record.expectedValid;
-      run.Add({record.kind, record.value, record.second}, {record.line, {}, record.expectedValid, reference});
+      Meta meta{record.line, {}, record.expectedValid, reference};
+      if (run.IsDirect()) {
+        // The record's own strings, swapped in and back: no copy.
+        direct.kind = record.kind;
+        direct.first.swap(record.value);
+        direct.second.swap(record.second);
+        run.AddDirect(direct, meta);
+        direct.first.swap(record.value);
+        direct.second.swap(record.second);
+      } else {
+        run.Add({record.kind, record.value, record.second}, std::move(meta));
+      }
     }
     run.Finish();
   } catch (const CorpusError& e) {

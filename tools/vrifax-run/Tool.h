@@ -55,6 +55,9 @@ class BatchChecker {
   // Returns the verdicts of the oldest batch not yet collected, one per
   // input, given the same inputs again.
   virtual std::vector<Verdict> Collect(const std::vector<Input>& inputs) = 0;
+  // Returns the checker to ask input by input instead, when the verdicts
+  // are had in this process anyway (no batches, no copies), or null.
+  virtual Checker* Direct() { return nullptr; }
 };
 
 // A Checker asked one input after the other, in this process.
@@ -69,6 +72,7 @@ class OneByOne : public BatchChecker {
     for (const Input& input : inputs) verdicts.push_back(checker_->Check(input.kind, input.first, input.second));
     return verdicts;
   }
+  Checker* Direct() override { return checker_.get(); }
 
  private:
   std::unique_ptr<Checker> checker_;

@@ -17,9 +17,12 @@ std::uint32_t GetU32(const unsigned char* bytes) {
 
 void PutText(std::string& out, const std::u16string& text) {
   PutU32(out, static_cast<std::uint32_t>(text.size()));
+  const std::size_t at = out.size();
+  out.resize(at + 2 * text.size());
+  char* bytes = out.data() + at;
   for (char16_t unit : text) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
+    *bytes++ = static_cast<char>(unit & 0xFF);
+    *bytes++ = static_cast<char>(unit >> 8);
   }
 }
 
@@ -31,9 +34,12 @@ bool GetText(std::string_view payload, std::size_t& at, std::u16string& text) {
   at += 4;
   if ((payload.size() - at) / 2 < length) return false;
   text.resize(length);
-  for (std::uint32_t i = 0; i < length; ++i, at += 2) {
-    text[i] = static_cast<char16_t>(bytes[at] | bytes[at + 1] << 8);
+  const unsigned char* from = bytes + at;
+  for (char16_t& unit : text) {
+    unit = static_cast<char16_t>(from[0] | from[1] << 8);
+    from += 2;
   }
+  at += 2 * static_cast<std::size_t>(length);
   return true;
 }
 
@@ -41,6 +47,9 @@ bool GetText(std::string_view payload, std::size_t& at, std::u16string& text) {
 
 std::string EncodeBatch(const Input* inputs, std::size_t count) {
   std::string out(kBatchHeaderBytes, '\0');
+  std::size_t bytes = kBatchHeaderBytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += 9 + 2 * (inputs[i].first.size() + inputs[i].second.size());
+  out.reserve(bytes);
   for (std::size_t i = 0; i < count; ++i) {
     out += static_cast<char>(inputs[i].kind);
     PutText(out, inputs[i].first);
@@ -50,7 +59,7 @@ std::string EncodeBatch(const Input* inputs, std::size_t count) {
   PutU32(header, kBatchMagic);
   PutU32(header, static_cast<std::uint32_t>(count));
   PutU32(header, static_cast<std::uint32_t>(out.size() - kBatchHeaderBytes));
-  out.replace(0, kBatchHeaderBytes, header);
+  header.copy(out.data(), kBatchHeaderBytes);
   return out;
 }
 
