@@ -91,8 +91,8 @@ void WorkerPool::Start(Slot& slot) {
   worker.mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                           static_cast<DWORD>(sizeof(WorkerBlock)), nullptr));
   if (!worker.mapping.get()) throw RunError(SystemText("CreateFileMapping"));
-  worker.block = static_cast<WorkerBlock*>(MapViewOfFile(worker.mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
-  if (!worker.block) throw RunError(SystemText("MapViewOfFile"));
+  worker.block = BlockView(MapViewOfFile(worker.mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
+  if (!worker.block.get()) throw RunError(SystemText("MapViewOfFile"));
   worker.done.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
   if (!worker.done.get()) throw RunError(SystemText("CreateEvent"));
 
@@ -152,7 +152,6 @@ void WorkerPool::Start(Slot& slot) {
   } else {
     why = "the worker process ended while loading the check library: " + EndedText(worker);
   }
-  UnmapViewOfFile(worker.block);
   throw RunError(why);
 }
 
@@ -164,7 +163,6 @@ void WorkerPool::Stop(Slot& slot) {
     TerminateProcess(worker.process.get(), kHungExitCode);
     WaitForSingleObject(worker.process.get(), INFINITE);
   }
-  UnmapViewOfFile(worker.block);
   slot.worker = Worker();
   slot.started = false;
 }
@@ -229,7 +227,7 @@ std::vector<Verdict> WorkerPool::Collect(const std::vector<Input>& inputs) {
   verdicts.reserve(inputs.size());
   while (verdicts.size() < inputs.size()) {
     const Wait wait = Await(slot);
-    WorkerBlock& block = *slot.worker.block;
+    WorkerBlock& block = *slot.worker.block.get();
     const std::uint32_t completed = block.completed.load(std::memory_order_acquire);
     for (std::uint32_t i = 0; i < completed && verdicts.size() < inputs.size(); ++i) {
       verdicts.push_back(LoadVerdict(block, i));

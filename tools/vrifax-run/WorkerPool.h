@@ -48,6 +48,34 @@ class KernelHandle {
   HANDLE h_ = nullptr;
 };
 
+// Owns a view of the shared block and unmaps it.
+class BlockView {
+ public:
+  BlockView() = default;
+  explicit BlockView(void* view) : block_(static_cast<WorkerBlock*>(view)) {}
+  BlockView(BlockView&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
+  BlockView& operator=(BlockView&& o) noexcept {
+    if (this != &o) {
+      reset();
+      block_ = o.block_;
+      o.block_ = nullptr;
+    }
+    return *this;
+  }
+  BlockView(const BlockView&) = delete;
+  BlockView& operator=(const BlockView&) = delete;
+  ~BlockView() { reset(); }
+  WorkerBlock* get() const { return block_; }
+  WorkerBlock* operator->() const { return block_; }
+  void reset() {
+    if (block_) UnmapViewOfFile(block_);  // nothing to do if it fails
+    block_ = nullptr;
+  }
+
+ private:
+  WorkerBlock* block_ = nullptr;
+};
+
 class WorkerPool : public BatchChecker {
  public:
   // Starts the first worker, so that a library that does not load is
@@ -66,7 +94,7 @@ class WorkerPool : public BatchChecker {
     KernelHandle process;
     KernelHandle input;  // the write end of the worker's standard input
     KernelHandle mapping;
-    WorkerBlock* block = nullptr;
+    BlockView block;
     KernelHandle done;   // set by the worker at the end of a batch
     // The deadline: the last check seen and when it was first seen.
     std::uint32_t seenChecks = 0;
