@@ -99,7 +99,7 @@ struct Part {
   Reports& reports;
   Progress& progress;
 
-  void Report(const Input& input, const Meta& meta, const Verdict& verdict) {
+  void Report(const InputView& input, const Meta& meta, const Verdict& verdict) {
     const Where where{label, meta.number, meta.how};
     comparison.Add(where, input.kind, input.first, input.second, meta.referenceValid, verdict);
     const Outcome outcome{where, input.kind, input.first, input.second, meta.expected,
@@ -118,34 +118,30 @@ class BatchedRun {
     if (!direct_) Reserve();
   }
 
-  // Checks one input at once when the checker is in this process.
-  void AddDirect(const Input& input, const Meta& meta) {
-    part_.Report(input, meta, direct_->Check(input.kind, input.first, input.second));
-  }
-  bool IsDirect() const { return direct_ != nullptr; }
-
-  void Add(Input input, Meta meta) {
-    current_.inputs.push_back(std::move(input));
+  void Add(const InputView& input, Meta meta) {
+    if (direct_) {
+      // In this process: checked at once, no batch.
+      part_.Report(input, meta, direct_->Check(input.kind, input.first, input.second));
+      return;
+    }
+    current_.inputs.Add(input.kind, input.first, input.second);
     current_.metas.push_back(std::move(meta));
-    if (current_.inputs.size() == kBatchInputs) Submit();
+    if (current_.inputs.Size() == kBatchInputs) Submit();
   }
 
   // Sends the last batch and collects every verdict.
   void Finish() {
-    if (!current_.inputs.empty()) Submit();
+    if (current_.inputs.Size() != 0) Submit();
     while (!inFlight_.empty()) CollectOldest();
   }
 
  private:
-  struct Batch {
-    std::vector<Input> inputs;
+  struct Pending {
+    Batch inputs;
     std::vector<Meta> metas;
   };
 
-  void Reserve() {
-    current_.inputs.reserve(kBatchInputs);
-    current_.metas.reserve(kBatchInputs);
-  }
+  void Reserve() { current_.metas.reserve(kBatchInputs); }
 
   void Submit() {
     // The oldest batch makes room first, so that the checker never holds more than it takes.
@@ -157,17 +153,17 @@ class BatchedRun {
   }
 
   void CollectOldest() {
-    const Batch& batch = inFlight_.front();
+    const Pending& batch = inFlight_.front();
     const std::vector<Verdict> verdicts = checker_.Collect(batch.inputs);
-    for (std::size_t i = 0; i < batch.inputs.size(); ++i) part_.Report(batch.inputs[i], batch.metas[i], verdicts[i]);
+    for (std::size_t i = 0; i < batch.inputs.Size(); ++i) part_.Report(batch.inputs[i], batch.metas[i], verdicts[i]);
     inFlight_.pop_front();
   }
 
   BatchChecker& checker_;
   Checker* direct_;
   Part& part_;
-  std::deque<Batch> inFlight_;
-  Batch current_;
+  std::deque<Pending> inFlight_;
+  Pending current_;
 };
 
 // Runs the checker over the corpus into `part`, the reference being the
@@ -184,21 +180,9 @@ bool CompareCorpus(System& system, const std::string& path, BatchChecker& checke
     CorpusReader corpus(*in);
     BatchedRun run(checker, part);
     Record record;
-    Input direct;
     while (corpus.Next(record)) {
       const bool reference = byRules ? RulesSay(record.kind, record.value, record.second) : record.expectedValid;
-      Meta meta{record.line, {}, record.expectedValid, reference};
-      if (run.IsDirect()) {
-        // The record's own strings, swapped in and back: no copy.
-        direct.kind = record.kind;
-        direct.first.swap(record.value);
-        direct.second.swap(record.second);
-        run.AddDirect(direct, meta);
-        direct.first.swap(record.value);
-        direct.second.swap(record.second);
-      } else {
-        run.Add({record.kind, record.value, record.second}, std::move(meta));
-      }
+      run.Add({record.kind, record.value, record.second}, {record.line, {}, record.expectedValid, reference});
     }
     run.Finish();
   } catch (const CorpusError& e) {

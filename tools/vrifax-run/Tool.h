@@ -51,10 +51,10 @@ class BatchChecker {
   // Returns how many batches may be given before the oldest is collected.
   virtual std::size_t InFlight() const = 0;
   // Starts the checks of a batch of at most kBatchInputs inputs.
-  virtual void Submit(const std::vector<Input>& inputs) = 0;
+  virtual void Submit(const Batch& inputs) = 0;
   // Returns the verdicts of the oldest batch not yet collected, one per
   // input, given the same inputs again.
-  virtual std::vector<Verdict> Collect(const std::vector<Input>& inputs) = 0;
+  virtual std::vector<Verdict> Collect(const Batch& inputs) = 0;
   // Returns the checker to ask input by input instead, when the verdicts
   // are had in this process anyway (no batches, no copies), or null.
   virtual Checker* Direct() { return nullptr; }
@@ -65,11 +65,14 @@ class OneByOne : public BatchChecker {
  public:
   explicit OneByOne(std::unique_ptr<Checker> checker) : checker_(std::move(checker)) {}
   std::size_t InFlight() const override { return 1; }
-  void Submit(const std::vector<Input>&) override {}
-  std::vector<Verdict> Collect(const std::vector<Input>& inputs) override {
+  void Submit(const Batch&) override {}
+  std::vector<Verdict> Collect(const Batch& inputs) override {
     std::vector<Verdict> verdicts;
-    verdicts.reserve(inputs.size());
-    for (const Input& input : inputs) verdicts.push_back(checker_->Check(input.kind, input.first, input.second));
+    verdicts.reserve(inputs.Size());
+    for (std::size_t i = 0; i < inputs.Size(); ++i) {
+      const InputView input = inputs[i];
+      verdicts.push_back(checker_->Check(input.kind, input.first, input.second));
+    }
     return verdicts;
   }
   Checker* Direct() override { return checker_.get(); }

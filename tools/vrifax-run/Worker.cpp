@@ -73,7 +73,7 @@ std::unique_ptr<LibraryChecker> LoadLibraryChecker(const std::wstring& path) {
 }
 
 // Checks one batch, each verdict published as soon as it is made.
-void CheckBatch(LibraryChecker& library, const std::vector<Input>& inputs, WorkerBlock& block) {
+void CheckBatch(LibraryChecker& library, const std::vector<InputView>& inputs, WorkerBlock& block) {
   block.completed.store(0, std::memory_order_release);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     block.running.store(static_cast<std::uint32_t>(i + 1), std::memory_order_release);
@@ -108,14 +108,16 @@ int RunWorker() {
   SetEvent(done);  // failing, the parent sees the deadline pass
   if (!library) return 2;
 
-  std::vector<Input> inputs;
-  std::string payload;
+  std::vector<InputView> inputs;
+  std::u16string payload;
   unsigned char header[kBatchHeaderBytes];
   while (ReadExactly(in, header, sizeof header)) {
-    std::uint32_t count = 0, bytes = 0;
-    if (!DecodeBatchHeader(header, &count, &bytes)) return 2;
-    payload.resize(bytes);
-    if (!ReadExactly(in, payload.data(), payload.size()) || !DecodeBatch(payload, count, inputs)) return 2;
+    std::uint32_t count = 0, units = 0;
+    if (!DecodeBatchHeader(header, &count, &units)) return 2;
+    payload.resize(units);
+    if (!ReadExactly(in, payload.data(), payload.size() * sizeof(char16_t)) || !DecodeBatch(payload, count, inputs)) {
+      return 2;
+    }
     CheckBatch(*library, inputs, *g_block);
     SetEvent(done);
   }

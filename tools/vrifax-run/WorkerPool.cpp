@@ -167,15 +167,17 @@ void WorkerPool::Stop(Slot& slot) {
   slot.started = false;
 }
 
-void WorkerPool::Send(Slot& slot, const std::vector<Input>& inputs, std::size_t from) {
+void WorkerPool::Send(Slot& slot, const Batch& inputs, std::size_t from) {
   if (!slot.started) Start(slot);
   Worker& worker = slot.worker;
   worker.block->completed.store(0, std::memory_order_release);
   worker.seenChecks = worker.block->checksStarted.load(std::memory_order_acquire);
   worker.seenAt = GetTickCount64();
-  const std::string bytes = EncodeBatch(inputs.data() + from, inputs.size() - from);
   // A write that fails means the worker is gone; Await says how.
-  WriteAll(worker.input.get(), bytes.data(), bytes.size());
+  const std::string header = inputs.Header(from);
+  if (WriteAll(worker.input.get(), header.data(), header.size())) {
+    WriteAll(worker.input.get(), inputs.Payload(from), inputs.PayloadUnits(from) * sizeof(char16_t));
+  }
 }
 
 void WorkerPool::Observe(Worker& worker, ULONGLONG now) {
@@ -214,25 +216,25 @@ std::string WorkerPool::EndedText(const Worker& worker) const {
   return "exit code " + std::to_string(code);
 }
 
-void WorkerPool::Submit(const std::vector<Input>& inputs) {
+void WorkerPool::Submit(const Batch& inputs) {
   Slot& slot = slots_[nextSubmit_];
   nextSubmit_ = (nextSubmit_ + 1) % slots_.size();
   Send(slot, inputs, 0);
 }
 
-std::vector<Verdict> WorkerPool::Collect(const std::vector<Input>& inputs) {
+std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
   Slot& slot = slots_[nextCollect_];
   nextCollect_ = (nextCollect_ + 1) % slots_.size();
   std::vector<Verdict> verdicts;
-  verdicts.reserve(inputs.size());
-  while (verdicts.size() < inputs.size()) {
+  verdicts.reserve(inputs.Size());
+  while (verdicts.size() < inputs.Size()) {
     const Wait wait = Await(slot);
     WorkerBlock& block = *slot.worker.block.get();
     const std::uint32_t completed = block.completed.load(std::memory_order_acquire);
-    for (std::uint32_t i = 0; i < completed && verdicts.size() < inputs.size(); ++i) {
+    for (std::uint32_t i = 0; i < completed && verdicts.size() < inputs.Size(); ++i) {
       verdicts.push_back(LoadVerdict(block, i));
     }
-    if (wait == Wait::Done || verdicts.size() == inputs.size()) break;
+    if (wait == Wait::Done || verdicts.size() == inputs.Size()) break;
     // The input the worker was at when it died or hung has no verdict of
     // the library's; a new worker takes the ones after it.
     if (wait == Wait::Hung) {
@@ -247,9 +249,9 @@ std::vector<Verdict> WorkerPool::Collect(const std::vector<Input>& inputs) {
                                         EndedText(slot.worker)));
     }
     Stop(slot);
-    if (verdicts.size() < inputs.size()) Send(slot, inputs, verdicts.size());
+    if (verdicts.size() < inputs.Size()) Send(slot, inputs, verdicts.size());
   }
-  while (verdicts.size() < inputs.size()) verdicts.push_back(Verdict::Ended("the worker gave no verdict"));
+  while (verdicts.size() < inputs.Size()) verdicts.push_back(Verdict::Ended("the worker gave no verdict"));
   return verdicts;
 }
 

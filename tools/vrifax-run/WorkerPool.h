@@ -86,8 +86,8 @@ class WorkerPool : public BatchChecker {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   std::size_t InFlight() const override { return slots_.size(); }
-  void Submit(const std::vector<Input>& inputs) override;
-  std::vector<Verdict> Collect(const std::vector<Input>& inputs) override;
+  void Submit(const Batch& inputs) override;
+  std::vector<Verdict> Collect(const Batch& inputs) override;
 
  private:
   struct Worker {
@@ -111,7 +111,7 @@ class WorkerPool : public BatchChecker {
   // Ends the slot's worker, if any, and forgets it.
   void Stop(Slot& slot);
   // Sends inputs [from, inputs.size()) to the slot's worker.
-  void Send(Slot& slot, const std::vector<Input>& inputs, std::size_t from);
+  void Send(Slot& slot, const Batch& inputs, std::size_t from);
   // Waits until the slot's worker is done with its batch, dies, or passes
   // the deadline of a check.
   Wait Await(Slot& slot);

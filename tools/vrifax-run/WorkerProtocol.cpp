@@ -15,68 +15,71 @@ std::uint32_t GetU32(const unsigned char* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-void PutText(std::string& out, const std::u16string& text) {
-  PutU32(out, static_cast<std::uint32_t>(text.size()));
-  const std::size_t at = out.size();
-  out.resize(at + 2 * text.size());
-  char* bytes = out.data() + at;
-  for (char16_t unit : text) {
-    *bytes++ = static_cast<char>(unit & 0xFF);
-    *bytes++ = static_cast<char>(unit >> 8);
-  }
+// Units before an input's fields: kind, zero, two 32-bit lengths.
+constexpr std::size_t kInputHeadUnits = 6;
+
+void PutLength(std::u16string& units, std::size_t length) {
+  units += static_cast<char16_t>(length & 0xFFFF);
+  units += static_cast<char16_t>((length >> 16) & 0xFFFF);
 }
 
-// Reads one field at `at`; false when the payload ends first.
-bool GetText(std::string_view payload, std::size_t& at, std::u16string& text) {
-  if (payload.size() - at < 4) return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data());
-  const std::uint32_t length = GetU32(bytes + at);
-  at += 4;
-  if ((payload.size() - at) / 2 < length) return false;
-  text.resize(length);
-  const unsigned char* from = bytes + at;
-  for (char16_t& unit : text) {
-    unit = static_cast<char16_t>(from[0] | from[1] << 8);
-    from += 2;
-  }
-  at += 2 * static_cast<std::size_t>(length);
-  return true;
+std::size_t GetLength(const char16_t* units) {
+  return static_cast<std::size_t>(units[0]) | static_cast<std::size_t>(units[1]) << 16;
 }
 
 }  // namespace
 
-std::string EncodeBatch(const Input* inputs, std::size_t count) {
-  std::string out(kBatchHeaderBytes, '\0');
-  std::size_t bytes = kBatchHeaderBytes;
-  for (std::size_t i = 0; i < count; ++i) bytes += 9 + 2 * (inputs[i].first.size() + inputs[i].second.size());
-  out.reserve(bytes);
-  for (std::size_t i = 0; i < count; ++i) {
-    out += static_cast<char>(inputs[i].kind);
-    PutText(out, inputs[i].first);
-    PutText(out, inputs[i].second);
-  }
-  std::string header;
-  PutU32(header, kBatchMagic);
-  PutU32(header, static_cast<std::uint32_t>(count));
-  PutU32(header, static_cast<std::uint32_t>(out.size() - kBatchHeaderBytes));
-  header.copy(out.data(), kBatchHeaderBytes);
-  return out;
+void Batch::Clear() {
+  units_.clear();
+  starts_.clear();
 }
 
-bool DecodeBatchHeader(const unsigned char* header, std::uint32_t* count, std::uint32_t* payloadBytes) {
+void Batch::Add(Kind kind, std::u16string_view first, std::u16string_view second) {
+  starts_.push_back(static_cast<std::uint32_t>(units_.size()));
+  units_ += static_cast<char16_t>(kind);
+  units_ += u'\0';
+  PutLength(units_, first.size());
+  PutLength(units_, second.size());
+  units_ += first;
+  units_ += second;
+}
+
+InputView Batch::operator[](std::size_t index) const {
+  const char16_t* head = units_.data() + starts_[index];
+  const std::size_t firstLength = GetLength(head + 2);
+  const std::size_t secondLength = GetLength(head + 4);
+  const char16_t* first = head + kInputHeadUnits;
+  return {static_cast<Kind>(head[0]), {first, firstLength}, {first + firstLength, secondLength}};
+}
+
+std::string Batch::Header(std::size_t from) const {
+  std::string header;
+  PutU32(header, kBatchMagic);
+  PutU32(header, static_cast<std::uint32_t>(Size() - from));
+  PutU32(header, static_cast<std::uint32_t>(PayloadUnits(from)));
+  return header;
+}
+
+bool DecodeBatchHeader(const unsigned char* header, std::uint32_t* count, std::uint32_t* payloadUnits) {
   if (GetU32(header) != kBatchMagic) return false;
   *count = GetU32(header + 4);
-  *payloadBytes = GetU32(header + 8);
+  *payloadUnits = GetU32(header + 8);
   return *count <= kBatchInputs;
 }
 
-bool DecodeBatch(std::string_view payload, std::uint32_t count, std::vector<Input>& inputs) {
+bool DecodeBatch(std::u16string_view payload, std::uint32_t count, std::vector<InputView>& inputs) {
   inputs.resize(count);
   std::size_t at = 0;
-  for (Input& input : inputs) {
-    if (at >= payload.size() || static_cast<unsigned char>(payload[at]) >= kKindCount) return false;
-    input.kind = static_cast<Kind>(payload[at++]);
-    if (!GetText(payload, at, input.first) || !GetText(payload, at, input.second)) return false;
+  for (InputView& input : inputs) {
+    if (payload.size() - at < kInputHeadUnits) return false;
+    const char16_t* head = payload.data() + at;
+    if (head[0] >= kKindCount || head[1] != 0) return false;
+    const std::size_t firstLength = GetLength(head + 2);
+    const std::size_t secondLength = GetLength(head + 4);
+    at += kInputHeadUnits;
+    if (payload.size() - at < firstLength || payload.size() - at - firstLength < secondLength) return false;
+    input = {static_cast<Kind>(head[0]), payload.substr(at, firstLength), payload.substr(at + firstLength, secondLength)};
+    at += firstLength + secondLength;
   }
   return at == payload.size();
 }

@@ -6,7 +6,8 @@
 // The block also shows which input of the batch is being checked, which is
 // how the parent knows a check has passed its deadline.
 //
-//   std::string bytes = EncodeBatch(inputs);         // parent, to the pipe
+//   batch.Add(Kind::Inn, u"7707083893", u"");        // parent; to the pipe:
+//   batch.Header(0), then batch.Payload(0)
 //   DecodeBatch(payload, count, inputs);              // worker
 //   StoreVerdict(block, i, verdict);                  // worker
 //   Verdict v = LoadVerdict(block, i);                // parent
@@ -32,29 +33,52 @@ constexpr std::size_t kBatchInputs = 4096;
 // a longer one is cut at a character boundary.
 constexpr std::size_t kFaultTextBytes = 512;
 
-// One input handed to a verdict source.
-struct Input {
+// One input handed to a verdict source; the text lives in a Batch.
+struct InputView {
   Kind kind = Kind::Inn;
-  std::u16string first;
-  std::u16string second;  // empty for one-field kinds
+  std::u16string_view first;
+  std::u16string_view second;  // empty for one-field kinds
 };
 
-// Bytes before a batch's payload: magic, input count, payload bytes (each
-// 32 bits, little-endian).
+// Bytes before a batch's payload on the pipe: magic, input count, payload
+// code units (each 32 bits, little-endian).
 constexpr std::size_t kBatchHeaderBytes = 12;
 constexpr std::uint32_t kBatchMagic = 0x31425256;  // "VRB1"
 
-// Returns a batch as the pipe carries it: the header, then per input its
-// kind (one byte) and each field as a 32-bit length and its code units.
-std::string EncodeBatch(const Input* inputs, std::size_t count);
+// Inputs kept as the pipe carries them, so that a batch is sent without
+// being copied again: per input, in 16-bit units, its kind, a zero, the
+// lengths of its two fields (32 bits each, low half first), then the code
+// units of each field. The units go over the pipe in the machine's own
+// order (both ends are the same program on the same machine).
+class Batch {
+ public:
+  void Clear();
+  // Appends an input.
+  void Add(Kind kind, std::u16string_view first, std::u16string_view second);
+  // Returns the number of inputs.
+  std::size_t Size() const { return starts_.size(); }
+  // Returns input `index`.
+  InputView operator[](std::size_t index) const;
+  // Returns the header that announces inputs [from, Size()).
+  std::string Header(std::size_t from) const;
+  // Returns the payload of inputs [from, Size()): its first unit and its size in units.
+  const char16_t* Payload(std::size_t from) const { return units_.data() + Start(from); }
+  std::size_t PayloadUnits(std::size_t from) const { return units_.size() - Start(from); }
 
-// Returns the input count and payload size of a header; false when it is no
-// batch header or announces more than kBatchInputs inputs.
-bool DecodeBatchHeader(const unsigned char* header, std::uint32_t* count, std::uint32_t* payloadBytes);
+ private:
+  std::size_t Start(std::size_t index) const { return index < starts_.size() ? starts_[index] : units_.size(); }
 
-// Replaces `inputs` by the `count` inputs of a payload; false when the
-// payload does not hold exactly that many well-formed inputs.
-bool DecodeBatch(std::string_view payload, std::uint32_t count, std::vector<Input>& inputs);
+  std::u16string units_;
+  std::vector<std::uint32_t> starts_;  // of each input in units_
+};
+
+// Returns the input count and payload size (in units) of a header; false
+// when it is no batch header or announces more than kBatchInputs inputs.
+bool DecodeBatchHeader(const unsigned char* header, std::uint32_t* count, std::uint32_t* payloadUnits);
+
+// Replaces `inputs` by views of the `count` inputs of a payload; false when
+// the payload does not hold exactly that many well-formed inputs.
+bool DecodeBatch(std::u16string_view payload, std::uint32_t count, std::vector<InputView>& inputs);
 
 enum class WorkerState : std::uint32_t { Starting = 0, Ready = 1, LoadFailed = 2 };
 

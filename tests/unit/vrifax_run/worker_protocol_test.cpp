@@ -13,74 +13,100 @@
 namespace vrifax_run {
 namespace {
 
-std::vector<Input> Decoded(const std::string& bytes, bool* ok) {
-  std::uint32_t count = 0, payload = 0;
-  std::vector<Input> inputs;
-  *ok = bytes.size() >= kBatchHeaderBytes &&
-        DecodeBatchHeader(reinterpret_cast<const unsigned char*>(bytes.data()), &count, &payload) &&
-        payload == bytes.size() - kBatchHeaderBytes &&
-        DecodeBatch(std::string_view(bytes).substr(kBatchHeaderBytes), count, inputs);
+// An input with its own text, to compare with what comes back.
+struct Owned {
+  Kind kind;
+  std::u16string first;
+  std::u16string second;
+};
+
+// Returns what a worker reads of inputs [from, Size()) of a batch: the
+// header and the payload as the pipe carries them, as bytes.
+std::vector<Owned> OverThePipe(const Batch& batch, std::size_t from, bool* ok) {
+  const std::string header = batch.Header(from);
+  std::uint32_t count = 0, units = 0;
+  std::u16string payload(batch.Payload(from), batch.PayloadUnits(from));
+  std::vector<InputView> views;
+  *ok = DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units) &&
+        units == payload.size() && DecodeBatch(payload, count, views);
+  std::vector<Owned> inputs;
+  for (const InputView& v : views) inputs.push_back({v.kind, std::u16string(v.first), std::u16string(v.second)});
   return inputs;
 }
 
 TEST(WorkerProtocol, BatchesArriveWhole) {
-  const std::vector<Input> inputs = {
+  const std::vector<Owned> inputs = {
       {Kind::Inn, u" 7707083893 ", u""},
       {Kind::Ks, u"30101810400000000225", u"044525225"},
       {Kind::Okpo, u"", u""},                                  // empty: null for the library
       {Kind::UaAccount, u"ua\t21\r\n", u"\U0001F600\xD800"},   // controls, a pair, a lone surrogate
       {Kind::Egn, std::u16string(70000, u'9'), u""},           // longer than 16 bits can count
   };
-  bool ok = false;
-  const std::vector<Input> back = Decoded(EncodeBatch(inputs.data(), inputs.size()), &ok);
-  ASSERT_TRUE(ok);
-  ASSERT_EQ(back.size(), inputs.size());
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    EXPECT_EQ(back[i].kind, inputs[i].kind) << i;
-    EXPECT_EQ(back[i].first, inputs[i].first) << i;
-    EXPECT_EQ(back[i].second, inputs[i].second) << i;
+  Batch batch;
+  for (const Owned& input : inputs) batch.Add(input.kind, input.first, input.second);
+  ASSERT_EQ(batch.Size(), inputs.size());
+  for (std::size_t from : {std::size_t{0}, std::size_t{3}}) {  // the whole batch, and its rest after a worker died
+    bool ok = false;
+    const std::vector<Owned> back = OverThePipe(batch, from, &ok);
+    ASSERT_TRUE(ok) << from;
+    ASSERT_EQ(back.size(), inputs.size() - from);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      EXPECT_EQ(back[i].kind, inputs[from + i].kind) << i;
+      EXPECT_EQ(back[i].first, inputs[from + i].first) << i;
+      EXPECT_EQ(back[i].second, inputs[from + i].second) << i;
+      EXPECT_EQ(batch[from + i].first, inputs[from + i].first) << "as the run reports it";
+    }
   }
 }
 
 TEST(WorkerProtocol, AFullBatchAndAnEmptyOne) {
-  const std::vector<Input> full(kBatchInputs, Input{Kind::Ogrn, u"1027700132195", u""});
+  Batch full;
+  for (std::size_t i = 0; i < kBatchInputs; ++i) full.Add(Kind::Ogrn, u"1027700132195", u"");
   bool ok = false;
-  EXPECT_EQ(Decoded(EncodeBatch(full.data(), full.size()), &ok).size(), kBatchInputs);
+  EXPECT_EQ(OverThePipe(full, 0, &ok).size(), kBatchInputs);
   EXPECT_TRUE(ok);
-  EXPECT_TRUE(Decoded(EncodeBatch(nullptr, 0), &ok).empty());
+  EXPECT_TRUE(OverThePipe(full, kBatchInputs, &ok).empty());
   EXPECT_TRUE(ok);
 }
 
 TEST(WorkerProtocol, DamagedBatchesAreRefused) {
-  const Input one[] = {{Kind::Rs, u"40702810900000000025", u"044514512"}};
-  const std::string good = EncodeBatch(one, 1);
-  const std::string payload = good.substr(kBatchHeaderBytes);
+  Batch one;
+  one.Add(Kind::Rs, u"40702810900000000025", u"044514512");
+  const std::u16string payload(one.Payload(0), one.PayloadUnits(0));
   struct Case {
     const char* what;
-    std::string payload;
+    std::u16string payload;
     std::uint32_t count;
   };
+  std::u16string longFirst = payload, badKind = payload, notZero = payload;
+  longFirst[3] = 0x7FFF;  // a length beyond the payload
+  badKind[0] = 8;
+  notZero[1] = 1;
   const Case cases[] = {
       {"cut short", payload.substr(0, payload.size() - 1), 1},
-      {"a byte too many", payload + "x", 1},
+      {"a unit too many", payload + u"x", 1},
       {"one input fewer than announced", payload, 2},
       {"one input more than announced", payload + payload, 1},
-      {"no such kind", std::string(1, '\x08') + payload.substr(1), 1},
-      {"a length beyond the payload", payload.substr(0, 1) + std::string("\xFF\xFF\xFF\x7F", 4) + payload.substr(5), 1},
+      {"no such kind", badKind, 1},
+      {"no zero after the kind", notZero, 1},
+      {"a length beyond the payload", longFirst, 1},
+      {"only part of an input's head", payload.substr(0, 3), 1},
   };
   for (const Case& c : cases) {
-    std::vector<Input> inputs;
+    std::vector<InputView> inputs;
     EXPECT_FALSE(DecodeBatch(c.payload, c.count, inputs)) << c.what;
   }
-  std::uint32_t count = 0, bytes = 0;
-  std::string header = good.substr(0, kBatchHeaderBytes);
-  EXPECT_TRUE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &bytes));
+  std::uint32_t count = 0, units = 0;
+  std::string header = one.Header(0);
+  EXPECT_TRUE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units));
+  EXPECT_EQ(count, 1u);
   header[0] = 'X';
-  EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &bytes))
+  EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units))
       << "no batch magic";
-  const std::vector<Input> tooMany(kBatchInputs + 1);
-  header = EncodeBatch(tooMany.data(), tooMany.size()).substr(0, kBatchHeaderBytes);
-  EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &bytes))
+  Batch tooMany;
+  for (std::size_t i = 0; i <= kBatchInputs; ++i) tooMany.Add(Kind::Inn, u"1", u"");
+  header = tooMany.Header(0);
+  EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units))
       << "more inputs than a worker's block holds";
 }
 
