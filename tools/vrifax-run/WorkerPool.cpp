@@ -79,15 +79,16 @@ WorkerPool::WorkerPool(std::wstring libraryPath, const LibraryRun& how)
   // The workers do not inherit the report's pipe or file: a reader of it
   // sees its end when this process ends. Nothing to do if it fails.
   SetHandleInformation(GetStdHandle(STD_OUTPUT_HANDLE), HANDLE_FLAG_INHERIT, 0);
-  Start(slots_[0]);
+  Launch(slots_[0]);
+  AwaitReady(slots_[0]);
 }
 
 WorkerPool::~WorkerPool() {
   for (Slot& slot : slots_) Stop(slot);
 }
 
-void WorkerPool::Start(Slot& slot) {
-  Worker worker;
+void WorkerPool::Launch(Slot& slot) {
+  Worker& worker = slot.worker;
   worker.mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                           static_cast<DWORD>(sizeof(WorkerBlock)), nullptr));
   if (!worker.mapping.get()) throw RunError(SystemText("CreateFileMapping"));
@@ -135,12 +136,16 @@ void WorkerPool::Start(Slot& slot) {
   if (WriteAll(worker.input.get(), &intro, sizeof intro)) {
     WriteAll(worker.input.get(), libraryPath_.data(), libraryPath_.size() * sizeof(wchar_t));
   }
+  slot.phase = Phase::Launched;
+}
+
+void WorkerPool::AwaitReady(Slot& slot) {
+  Worker& worker = slot.worker;
   const HANDLE waits[] = {worker.done.get(), worker.process.get()};
   const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, timeoutMs_);
   const auto state = static_cast<WorkerState>(worker.block->state.load(std::memory_order_acquire));
   if (waited == WAIT_OBJECT_0 && state == WorkerState::Ready) {
-    slot.worker = std::move(worker);
-    slot.started = true;
+    slot.phase = Phase::Ready;
     return;
   }
   std::string why;
@@ -156,7 +161,7 @@ void WorkerPool::Start(Slot& slot) {
 }
 
 void WorkerPool::Stop(Slot& slot) {
-  if (!slot.started) return;
+  if (slot.phase == Phase::Stopped) return;
   Worker& worker = slot.worker;
   worker.input.reset();  // the worker ends at the end of its input
   if (WaitForSingleObject(worker.process.get(), 2000) != WAIT_OBJECT_0) {
@@ -164,11 +169,12 @@ void WorkerPool::Stop(Slot& slot) {
     WaitForSingleObject(worker.process.get(), INFINITE);
   }
   slot.worker = Worker();
-  slot.started = false;
+  slot.phase = Phase::Stopped;
 }
 
 void WorkerPool::Send(Slot& slot, const Batch& inputs, std::size_t from) {
-  if (!slot.started) Start(slot);
+  if (slot.phase == Phase::Stopped) Launch(slot);
+  if (slot.phase == Phase::Launched) AwaitReady(slot);
   Worker& worker = slot.worker;
   worker.block->completed.store(0, std::memory_order_release);
   worker.seenChecks = worker.block->checksStarted.load(std::memory_order_acquire);
@@ -199,7 +205,7 @@ WorkerPool::Wait WorkerPool::Await(Slot& slot) {
     if (waited != WAIT_TIMEOUT) throw RunError(SystemText("WaitForMultipleObjects"));
     const ULONGLONG now = GetTickCount64();
     for (Slot& other : slots_) {
-      if (other.started) Observe(other.worker, now);
+      if (other.phase == Phase::Ready) Observe(other.worker, now);
     }
     if (worker.block->running.load(std::memory_order_acquire) != 0 && now - worker.seenAt >= timeoutMs_) {
       return Wait::Hung;
@@ -220,6 +226,8 @@ void WorkerPool::Submit(const Batch& inputs) {
   Slot& slot = slots_[nextSubmit_];
   nextSubmit_ = (nextSubmit_ + 1) % slots_.size();
   Send(slot, inputs, 0);
+  // The next worker starts while this one checks.
+  if (slots_[nextSubmit_].phase == Phase::Stopped) Launch(slots_[nextSubmit_]);
 }
 
 std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {

@@ -100,14 +100,18 @@ class WorkerPool : public BatchChecker {
     std::uint32_t seenChecks = 0;
     ULONGLONG seenAt = 0;
   };
+  enum class Phase { Stopped, Launched, Ready };
   struct Slot {
     Worker worker;
-    bool started = false;
+    Phase phase = Phase::Stopped;
   };
   enum class Wait { Done, Died, Hung };
 
-  // Starts a worker in the slot and waits until its library is loaded.
-  void Start(Slot& slot);
+  // Starts a worker in the slot and hands it its intro.
+  void Launch(Slot& slot);
+  // Waits until the slot's worker has loaded the library; throws RunError
+  // when it does not (the slot is stopped by the caller or the destructor).
+  void AwaitReady(Slot& slot);
   // Ends the slot's worker, if any, and forgets it.
   void Stop(Slot& slot);
   // Sends inputs [from, inputs.size()) to the slot's worker.
