@@ -10,6 +10,9 @@ namespace {
 
 // How often a wait looks at the workers' progress, at most.
 constexpr DWORD kLookEveryMs = 250;
+// The least time a new worker is given to start and load the library: a
+// process start is no check, and takes seconds on a slow or busy machine.
+constexpr DWORD kLeastLoadMs = 60000;
 // The exit code a worker ended for a hang is given.
 constexpr UINT kHungExitCode = 0xDEAD;
 
@@ -142,7 +145,8 @@ void WorkerPool::Launch(Slot& slot) {
 void WorkerPool::AwaitReady(Slot& slot) {
   Worker& worker = slot.worker;
   const HANDLE waits[] = {worker.done.get(), worker.process.get()};
-  const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, timeoutMs_);
+  const DWORD loadMs = timeoutMs_ > kLeastLoadMs ? timeoutMs_ : kLeastLoadMs;
+  const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, loadMs);
   const auto state = static_cast<WorkerState>(worker.block->state.load(std::memory_order_acquire));
   if (waited == WAIT_OBJECT_0 && state == WorkerState::Ready) {
     slot.phase = Phase::Ready;
@@ -150,7 +154,7 @@ void WorkerPool::AwaitReady(Slot& slot) {
   }
   std::string why;
   if (waited == WAIT_TIMEOUT) {
-    why = "the check library did not load within " + std::to_string(timeoutMs_ / 1000) + " s";
+    why = "the check library did not load within " + std::to_string(loadMs / 1000) + " s";
     TerminateProcess(worker.process.get(), kHungExitCode);
   } else if (state == WorkerState::LoadFailed) {
     why = std::string(worker.block->endText);

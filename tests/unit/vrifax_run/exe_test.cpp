@@ -184,15 +184,16 @@ std::vector<std::string> FaultLines(const std::string& out) { return LinesStarti
 // default). A library that throws a C++ exception joins as one more row.
 struct EndingCase {
   const wchar_t* fixture;
+  const wchar_t* options;
   std::string verdict;  // the fault line starts with this after the input
 };
 const EndingCase kEndingCases[] = {
-    {L"exitprocess", "the worker process ended during this check: exit code 0"},
-    {L"hang", "no verdict within 1 s: the worker process was ended"},
-    {L"crash", "Access violation at address "},
-    {L"overflow", "Stack overflow at address "},
-    {L"divide", "Division by zero at address "},
-    {L"foreign", "External exception E0465831 at address "},
+    {L"exitprocess", L"", "the worker process ended during this check: exit code 0"},
+    {L"hang", L"--timeout 1 ", "no verdict within 1 s: the worker process was ended"},
+    {L"crash", L"", "Access violation at address "},
+    {L"overflow", L"", "Stack overflow at address "},
+    {L"divide", L"", "Division by zero at address "},
+    {L"foreign", L"", "External exception E0465831 at address "},
 };
 
 TEST(VrifaxRunExe, NoWayOfEndingACheckPassesForSuccess) {
@@ -200,7 +201,7 @@ TEST(VrifaxRunExe, NoWayOfEndingACheckPassesForSuccess) {
     SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
     const fs::path dir = ToolFolder(std::wstring(L"ending-") + c.fixture, c.fixture);
     const fs::path corpus = BadInputCorpus(dir, 5, {4});
-    const Result r = RunTool(dir, L"--timeout 1 \"" + corpus.wstring() + L"\"");
+    const Result r = RunTool(dir, c.options + (L"\"" + corpus.wstring() + L"\""));
     EXPECT_EQ(r.code, 1u) << r.out << r.err;
     const std::vector<std::string> faults = FaultLines(r.out);
     ASSERT_EQ(faults.size(), 1u) << r.out;
@@ -216,17 +217,18 @@ TEST(VrifaxRunExe, WorkersAreReplacedAndTheReportIsTheSameWhateverTheirNumber) {
   const std::vector<std::size_t> bad = {2, 3000, 4097, 4098, 9000, 10001};
   struct Case {
     const wchar_t* fixture;
+    std::wstring options;
     std::vector<std::size_t> badLines;
   };
   const Case cases[] = {
-      {L"exitprocess", bad},
-      {L"hang", {2000, 6000}},  // two deadlines, each a second
+      {L"exitprocess", L"", bad},
+      {L"hang", L"--timeout 1 ", {2000, 6000}},  // two deadlines, each a second
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
     const fs::path dir = ToolFolder(std::wstring(L"jobs-") + c.fixture, c.fixture);
     const std::wstring corpus = L"\"" + BadInputCorpus(dir, 10000, c.badLines).wstring() + L"\"";
-    const Result one = RunTool(dir, L"-j 1 --timeout 1 " + corpus);
+    const Result one = RunTool(dir, L"-j 1 " + c.options + corpus);
     EXPECT_EQ(one.code, 1u) << one.err;
     const std::vector<std::string> faults = FaultLines(one.out);
     ASSERT_EQ(faults.size(), c.badLines.size()) << one.out;
@@ -239,7 +241,7 @@ TEST(VrifaxRunExe, WorkersAreReplacedAndTheReportIsTheSameWhateverTheirNumber) {
                   0, static_cast<int>(faults.size()));
     EXPECT_EQ(TableRow(one.out, "total"), total);
     for (const wchar_t* jobs : {L"-j 2 ", L"-j 3 "}) {
-      const Result more = RunTool(dir, jobs + std::wstring(L"--timeout 1 ") + corpus);
+      const Result more = RunTool(dir, jobs + c.options + corpus);
       EXPECT_EQ(more.code, 1u);
       EXPECT_EQ(more.out, one.out) << "stdout differs with " << std::string(jobs, jobs + wcslen(jobs));
     }
