@@ -198,7 +198,7 @@ void WorkerPool::Observe(Worker& worker, ULONGLONG now) {
   }
 }
 
-WorkerPool::Wait WorkerPool::Await(Slot& slot) {
+WorkerPool::Wait WorkerPool::Await(Slot& slot, std::uint32_t* hungIndex) {
   Worker& worker = slot.worker;
   const HANDLE waits[] = {worker.done.get(), worker.process.get()};
   const DWORD look = timeoutMs_ < kLookEveryMs ? timeoutMs_ : kLookEveryMs;
@@ -211,7 +211,9 @@ WorkerPool::Wait WorkerPool::Await(Slot& slot) {
     for (Slot& other : slots_) {
       if (other.phase == Phase::Ready) Observe(other.worker, now);
     }
-    if (worker.block->running.load(std::memory_order_acquire) != 0 && now - worker.seenAt >= timeoutMs_) {
+    const std::uint32_t running = worker.block->running.load(std::memory_order_acquire);
+    if (running != 0 && now - worker.seenAt >= timeoutMs_) {
+      *hungIndex = running - 1;
       return Wait::Hung;
     }
   }
@@ -240,7 +242,13 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
   std::vector<Verdict> verdicts;
   verdicts.reserve(inputs.Size());
   while (verdicts.size() < inputs.Size()) {
-    const Wait wait = Await(slot);
+    std::uint32_t hungIndex = 0;
+    const Wait wait = Await(slot, &hungIndex);
+    if (wait == Wait::Hung) {
+      // Ended first, so that what it left in the block stays as it is read.
+      TerminateProcess(slot.worker.process.get(), kHungExitCode);
+      WaitForSingleObject(slot.worker.process.get(), INFINITE);
+    }
     WorkerBlock& block = *slot.worker.block.get();
     const std::uint32_t completed = block.completed.load(std::memory_order_acquire);
     for (std::uint32_t i = 0; i < completed && verdicts.size() < inputs.Size(); ++i) {
@@ -250,10 +258,12 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
     // The input the worker was at when it died or hung has no verdict of
     // the library's; a new worker takes the ones after it.
     if (wait == Wait::Hung) {
-      TerminateProcess(slot.worker.process.get(), kHungExitCode);
-      WaitForSingleObject(slot.worker.process.get(), INFINITE);
-      verdicts.push_back(Verdict::Hang("no verdict within " + std::to_string(timeoutMs_ / 1000) +
-                                       " s: the worker process was ended"));
+      // A check that ended just before the worker did was no hang, and the
+      // one after it was cut short: a new worker takes it again.
+      if (completed == hungIndex) {
+        verdicts.push_back(Verdict::Hang("no verdict within " + std::to_string(timeoutMs_ / 1000) +
+                                         " s: the worker process was ended"));
+      }
     } else {
       const bool inCheck = block.running.load(std::memory_order_acquire) != 0;
       verdicts.push_back(Verdict::Ended(std::string("the worker process ended ") +

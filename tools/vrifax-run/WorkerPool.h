@@ -117,8 +117,8 @@ class WorkerPool : public BatchChecker {
   // Sends inputs [from, inputs.size()) to the slot's worker.
   void Send(Slot& slot, const Batch& inputs, std::size_t from);
   // Waits until the slot's worker is done with its batch, dies, or passes
-  // the deadline of a check.
-  Wait Await(Slot& slot);
+  // the deadline of a check (*hungIndex then the input in the batch).
+  Wait Await(Slot& slot, std::uint32_t* hungIndex);
   // Notes the progress of every busy worker, for their deadlines.
   void Observe(Worker& worker, ULONGLONG now);
   // Returns the text of a worker that died during a check.
