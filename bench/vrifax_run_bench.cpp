@@ -59,7 +59,12 @@ class MemorySystem : public vrifax_run::System {
   void Out(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
   void Err(std::string_view) override {}
   bool ErrIsTerminal() override { return false; }
-  std::unique_ptr<vrifax_run::Checker> OpenLibrary(const std::string&, std::string*) override { return nullptr; }
+  std::unique_ptr<vrifax_run::BatchChecker> OpenLibrary(const std::string&, const vrifax_run::LibraryRun&,
+                                                        std::string*) override {
+    return nullptr;
+  }
+  std::unique_ptr<std::ostream> CreateReport(const std::string&, std::string*) override { return nullptr; }
+  unsigned Processors() override { return 1; }
   std::uint64_t FreshSeed() override { return 1; }
 };
 

@@ -41,6 +41,17 @@ void AppendList(std::string& out, const char* heading, const std::vector<std::st
 
 }  // namespace
 
+const char* VerdictName(Verdict::Kind kind) {
+  switch (kind) {
+    case Verdict::Kind::Valid: return "valid";
+    case Verdict::Kind::Invalid: return "invalid";
+    case Verdict::Kind::Fault: return "fault";
+    case Verdict::Kind::Hang: return "hang";
+    case Verdict::Kind::Ended: return "ended";
+  }
+  return "fault";
+}
+
 std::string ToUtf8(std::u16string_view text) { return platform::ToUtf8(std::u16string(text)); }
 
 std::string QuoteText(std::u16string_view text) {
@@ -83,7 +94,7 @@ void Comparison::Add(const Where& where, Kind kind, std::u16string_view first,
                      std::u16string_view second, bool referenceValid, const Verdict& subject) {
   KindCounts& c = counts_[static_cast<std::size_t>(kind)];
   ++c.checked;
-  if (subject.kind == Verdict::Kind::Fault) {
+  if (subject.IsFault()) {
     ++c.faulted;
     if (Keeps(faults_)) faults_.push_back(Described(where, kind, first, second) + ": " + subject.faultText);
     return;

@@ -20,14 +20,24 @@
 
 namespace vrifax_run {
 
-// What the compared source said: valid, not valid, or a fault with its text.
+// What the compared source said: valid, not valid, or no verdict with the
+// text that says why: a fault the guard ended the call for, a check that
+// passed its deadline, or a worker process that ended during the check.
 struct Verdict {
-  enum class Kind { Valid, Invalid, Fault } kind;
+  enum class Kind { Valid, Invalid, Fault, Hang, Ended } kind;
   std::string faultText;  // UTF-8
 
   static Verdict Of(bool valid) { return {valid ? Kind::Valid : Kind::Invalid, {}}; }
   static Verdict Fault(std::string text) { return {Kind::Fault, std::move(text)}; }
+  static Verdict Hang(std::string text) { return {Kind::Hang, std::move(text)}; }
+  static Verdict Ended(std::string text) { return {Kind::Ended, std::move(text)}; }
+
+  // Returns whether there is no verdict (counted as a fault).
+  bool IsFault() const { return kind != Kind::Valid && kind != Kind::Invalid; }
 };
+
+// Returns the word for a verdict: "valid", "invalid", "fault", "hang", "ended".
+const char* VerdictName(Verdict::Kind kind);
 
 // Names an input in the lists ("line 5", "generated 17 (leading tab)");
 // put into words only when the input is listed.

@@ -28,9 +28,23 @@ class PosixSystem : public vrifax_run::System {
   void Err(std::string_view text) override { Write(stderr, text); }
   bool ErrIsTerminal() override { return isatty(STDERR_FILENO) == 1; }
 
-  std::unique_ptr<vrifax_run::Checker> OpenLibrary(const std::string&, std::string* error) override {
+  std::unique_ptr<vrifax_run::BatchChecker> OpenLibrary(const std::string&, const vrifax_run::LibraryRun&,
+                                                        std::string* error) override {
     *error = "this build loads no check library; --rules and check use the reference rules";
     return nullptr;
+  }
+
+  std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) override {
+    errno = 0;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (file->is_open()) return file;
+    *error = errno ? std::strerror(errno) : "cannot be created";
+    return nullptr;
+  }
+
+  unsigned Processors() override {
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
   }
 
   std::uint64_t FreshSeed() override {

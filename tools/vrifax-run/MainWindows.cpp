@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,8 @@
 #include "tools/vrifax-run/Generator.h"
 #include "tools/vrifax-run/LibraryChecker.h"
 #include "tools/vrifax-run/Tool.h"
+#include "tools/vrifax-run/Worker.h"
+#include "tools/vrifax-run/WorkerPool.h"
 
 namespace {
 
@@ -79,8 +82,10 @@ class WindowsSystem : public vrifax_run::System {
   void Err(std::string_view text) override { Write(stderr, STD_ERROR_HANDLE, errConsole_, text); }
   bool ErrIsTerminal() override { return errConsole_; }
 
-  std::unique_ptr<vrifax_run::Checker> OpenLibrary(const std::string& path, std::string* error) override {
-    // As the window: the existence test, then the file it found by its full path.
+  std::unique_ptr<vrifax_run::BatchChecker> OpenLibrary(const std::string& path, const vrifax_run::LibraryRun& how,
+                                                        std::string* error) override {
+    // As the window: the existence test, then the file it found by its full
+    // path, loaded here or (again after the same test) in each worker.
     const std::wstring wanted = path.empty() ? std::wstring(kLibraryName) : ToWide(path);
     if (!LibraryFileExists(wanted.c_str())) {
       *error = path.empty() ? "no Vrifax.dll in the current directory" : "no check library at \"" + path + "\"";
@@ -88,11 +93,29 @@ class WindowsSystem : public vrifax_run::System {
     }
     const std::wstring full = path.empty() ? InCurrentDirectory(kLibraryName) : FullPath(wanted);
     try {
-      return std::make_unique<vrifax_run::LibraryChecker>(LoadCheckLibrary(full), full);
+      if (!how.inProcess) return std::make_unique<vrifax_run::WorkerPool>(full, how);
+      return std::make_unique<vrifax_run::OneByOne>(
+          std::make_unique<vrifax_run::LibraryChecker>(LoadCheckLibrary(full), full));
     } catch (const EError& e) {
       *error = vrifax_run::ToUtf8(e.Message());
-      return nullptr;
+    } catch (const vrifax_run::RunError& e) {
+      *error = e.what();
     }
+    return nullptr;
+  }
+
+  std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) override {
+    errno = 0;
+    auto file = std::make_unique<std::ofstream>(std::filesystem::path(ToWide(path)), std::ios::binary | std::ios::trunc);
+    if (file->is_open()) return file;
+    *error = errno ? std::strerror(errno) : "cannot be created";
+    return nullptr;
+  }
+
+  unsigned Processors() override {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);  // cannot fail
+    return info.dwNumberOfProcessors;
   }
 
   std::uint64_t FreshSeed() override {
@@ -123,6 +146,7 @@ class WindowsSystem : public vrifax_run::System {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wcscmp(argv[1], vrifax_run::kWorkerSwitch) == 0) return vrifax_run::RunWorker();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
   WindowsSystem system;

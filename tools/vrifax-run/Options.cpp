@@ -6,16 +6,23 @@ namespace {
 
 constexpr char kUsage[] =
     "usage:\n"
-    "  vrifax-run [--library PATH] CORPUS\n"
-    "  vrifax-run --rules CORPUS\n"
-    "  vrifax-run --against-rules [--library PATH] [--seed N] [--count N] [CORPUS]\n"
+    "  vrifax-run [--library PATH] [RUN OPTIONS] CORPUS\n"
+    "  vrifax-run --rules [--junit FILE] [--json FILE] CORPUS\n"
+    "  vrifax-run --against-rules [--library PATH] [--seed N] [--count N] [RUN OPTIONS] [CORPUS]\n"
     "  vrifax-run check KIND VALUE [SECOND]\n"
+    "RUN OPTIONS:\n"
+    "  -j N              N worker processes run the library (default: one per processor)\n"
+    "  --timeout SECONDS a check that takes longer is reported as a hang (default 10)\n"
+    "  --in-process      the library runs in this process: no workers, no deadline\n"
+    "  --junit FILE      also write a JUnit XML report, one test case per input\n"
+    "  --json FILE       also write JSON Lines, one object per input and a summary\n"
     "CORPUS is a tab-separated UTF-8 file with the columns kind, value, second and\n"
     "expected (\"-\" reads standard input). KIND is inn, snils, rs, ks, okpo, ogrn,\n"
     "ua_account or egn. The library is Vrifax.dll of the current directory unless\n"
     "--library names one. --count N valid identifiers of each kind are generated\n"
-    "(default 100). Exit code: 0 all agree, 1 a disagreement or a fault, 2 bad usage\n"
-    "or an unreadable or malformed corpus.\n";
+    "(default 100). Exit code: 0 every input checked and all agree, 1 a disagreement,\n"
+    "a fault, a hang or an ended worker, 2 bad usage, an unreadable or malformed\n"
+    "corpus, or a report that cannot be written.\n";
 
 // Returns a decimal number in [low, high]; throws UsageError naming the option.
 std::uint64_t ParseNumber(const std::string& option, const std::string& text, std::uint64_t low,
@@ -51,8 +58,12 @@ const std::string& ValueOf(const std::vector<std::string>& args, std::size_t& i)
 }
 
 void CheckCombination(const Options& o, bool rules, bool against, bool library, bool seedOrCount,
-                      bool corpus) {
+                      bool corpus, bool libraryRun, bool timeoutGiven) {
   if (rules && (against || library)) throw UsageError("--rules takes neither --library nor --against-rules");
+  if (rules && libraryRun) throw UsageError("-j, --timeout and --in-process belong to library runs");
+  if (o.inProcess && (o.workers != 0 || timeoutGiven)) {
+    throw UsageError("--in-process runs no workers: -j and --timeout do not apply");
+  }
   if (seedOrCount && !against) throw UsageError("--seed and --count belong to --against-rules");
   if (!corpus && o.mode != Mode::AgainstRules) throw UsageError("no corpus given");
 }
@@ -71,6 +82,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   }
   Options o;
   bool rules = false, against = false, library = false, seedOrCount = false, corpus = false;
+  bool libraryRun = false, timeoutGiven = false;  // -j, --timeout or --in-process given
   bool optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -95,12 +107,26 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--count") {
       o.count = static_cast<std::uint32_t>(ParseNumber(a, ValueOf(args, i), 1, kMaxCount));
       seedOrCount = true;
+    } else if (a == "-j") {
+      o.workers = static_cast<std::uint32_t>(ParseNumber(a, ValueOf(args, i), 1, kMaxWorkers));
+      libraryRun = true;
+    } else if (a == "--timeout") {
+      o.timeoutSeconds = static_cast<std::uint32_t>(ParseNumber(a, ValueOf(args, i), 1, kMaxTimeoutSeconds));
+      libraryRun = timeoutGiven = true;
+    } else if (a == "--in-process") {
+      o.inProcess = true;
+      libraryRun = true;
+    } else if (a == "--junit" || a == "--json") {
+      std::string& file = a == "--junit" ? o.junit : o.json;
+      file = ValueOf(args, i);
+      if (file.empty()) throw UsageError(a + " needs a file name");
     } else {
       throw UsageError("unknown option " + a);
     }
   }
   o.mode = rules ? Mode::Rules : against ? Mode::AgainstRules : Mode::Library;
-  CheckCombination(o, rules, against, library, seedOrCount, corpus);
+  CheckCombination(o, rules, against, library, seedOrCount, corpus, libraryRun, timeoutGiven);
+  if (!o.junit.empty() && o.junit == o.json) throw UsageError("--junit and --json name the same file");
   return o;
 }
 

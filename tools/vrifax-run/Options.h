@@ -1,6 +1,7 @@
 // The command line of vrifax-run.
 //
 //   vrifax-run [--library PATH] CORPUS            the library against the corpus
+//   (library runs also take -j N, --timeout SECONDS, --in-process, --junit FILE, --json FILE)
 //   vrifax-run --rules CORPUS                     the reference rules against the corpus
 //   vrifax-run --against-rules [--library PATH] [--seed N] [--count N] [CORPUS]
 //   vrifax-run check KIND VALUE [SECOND]          one check by the rules
@@ -22,6 +23,9 @@ enum class Mode { Help, Check, Rules, Library, AgainstRules };
 
 constexpr std::uint32_t kDefaultCount = 100;
 constexpr std::uint32_t kMaxCount = 1000000;
+constexpr std::uint32_t kDefaultTimeoutSeconds = 10;
+constexpr std::uint32_t kMaxTimeoutSeconds = 86400;
+constexpr std::uint32_t kMaxWorkers = 64;
 
 struct Options {
   Mode mode = Mode::Library;
@@ -32,6 +36,14 @@ struct Options {
   std::string checkKind;
   std::string checkValue;
   std::string checkSecond;
+  // The library runs: how many worker processes (0: one per processor),
+  // the deadline of one check in a worker, or the library in this process.
+  std::uint32_t workers = 0;
+  std::uint32_t timeoutSeconds = kDefaultTimeoutSeconds;
+  bool inProcess = false;
+  // Reports for other programs, beside the one on standard output; empty: none.
+  std::string junit;
+  std::string json;
 };
 
 // A command line that names no valid run.

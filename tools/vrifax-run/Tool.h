@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/vrifax-run/Comparison.h"
 #include "tools/vrifax-run/Kinds.h"
+#include "tools/vrifax-run/WorkerProtocol.h"
 
 namespace vrifax_run {
 
@@ -40,6 +43,58 @@ class RulesChecker : public Checker {
   }
 };
 
+// A source of verdicts that takes inputs in batches and may work on several
+// batches at once; the verdicts come back batch by batch, oldest first.
+class BatchChecker {
+ public:
+  virtual ~BatchChecker() = default;
+  // Returns how many batches may be given before the oldest is collected.
+  virtual std::size_t InFlight() const = 0;
+  // Starts the checks of a batch of at most kBatchInputs inputs.
+  virtual void Submit(const Batch& inputs) = 0;
+  // Returns the verdicts of the oldest batch not yet collected, one per
+  // input, given the same inputs again.
+  virtual std::vector<Verdict> Collect(const Batch& inputs) = 0;
+  // Returns the checker to ask input by input instead, when the verdicts
+  // are had in this process anyway (no batches, no copies), or null.
+  virtual Checker* Direct() { return nullptr; }
+};
+
+// A Checker asked one input after the other, in this process.
+class OneByOne : public BatchChecker {
+ public:
+  explicit OneByOne(std::unique_ptr<Checker> checker) : checker_(std::move(checker)) {}
+  std::size_t InFlight() const override { return 1; }
+  void Submit(const Batch&) override {}
+  std::vector<Verdict> Collect(const Batch& inputs) override {
+    std::vector<Verdict> verdicts;
+    verdicts.reserve(inputs.Size());
+    for (std::size_t i = 0; i < inputs.Size(); ++i) {
+      const InputView input = inputs[i];
+      verdicts.push_back(checker_->Check(input.kind, input.first, input.second));
+    }
+    return verdicts;
+  }
+  Checker* Direct() override { return checker_.get(); }
+
+ private:
+  std::unique_ptr<Checker> checker_;
+};
+
+// How the library is run.
+struct LibraryRun {
+  bool inProcess = false;
+  unsigned workers = 1;
+  unsigned timeoutSeconds = 10;
+};
+
+// A run of the library that cannot go on (a worker that cannot be started,
+// a library that no longer loads); the run ends with exit code 2.
+class RunError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // What the tool needs from the system it runs on.
 class System {
  public:
@@ -53,9 +108,15 @@ class System {
   // Returns whether standard error is a terminal (progress is shown there).
   virtual bool ErrIsTerminal() = 0;
   // Returns the check library loaded from `path` (empty: Vrifax.dll of the
-  // current directory, as the window finds it), or null with *error saying
-  // why, also in a build without libraries.
-  virtual std::unique_ptr<Checker> OpenLibrary(const std::string& path, std::string* error) = 0;
+  // current directory, as the window finds it), run as `how` says, or null
+  // with *error saying why, also in a build without libraries.
+  virtual std::unique_ptr<BatchChecker> OpenLibrary(const std::string& path, const LibraryRun& how,
+                                                    std::string* error) = 0;
+  // Returns a file created (or emptied) for writing a report, or null with
+  // *error saying why.
+  virtual std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) = 0;
+  // Returns the number of processors.
+  virtual unsigned Processors() = 0;
   // Returns a seed for a run that names none.
   virtual std::uint64_t FreshSeed() = 0;
 };

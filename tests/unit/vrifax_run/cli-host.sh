@@ -2,9 +2,10 @@
 # The host vrifax-run as a process: answers and exit codes of `check`, a
 # corpus read from standard input in a pipeline, a malformed corpus, and no
 # progress on standard error when it is not a terminal.
-# Usage: cli-host.sh VRIFAX_RUN CORPUS_DIR
+# The reports for CI of a rules run, read by real XML and JSON parsers.
+# Usage: cli-host.sh VRIFAX_RUN CORPUS_DIR REPORT_DIR
 set -u
-tool=$1 corpora=$2
+tool=$1 corpora=$2 reports=$3
 fail=0
 expect() {  # expect NAME WANTED_CODE WANTED_OUT ACTUAL_CODE ACTUAL_OUT
   if [ "$4" = "$2" ] && [ "$5" = "$3" ]; then
@@ -34,4 +35,9 @@ out=$("$tool" --rules "$corpora/malformed.tsv" 2>&1); expect "malformed corpus" 
 out=$("$tool" --rules "$corpora/faults.tsv" 2>&1 >/dev/null); expect "no progress off a terminal" 0 "" $? "$out"
 out=$("$tool" "$corpora/faults.tsv" 2>&1); expect "no library in this build" 2 \
   "vrifax-run: this build loads no check library; --rules and check use the reference rules" $? "$out"
+rm -rf "$reports" && mkdir -p "$reports"
+"$tool" --rules --junit "$reports/mixed.xml" --json "$reports/mixed.jsonl" "$corpora/mixed.tsv" > "$reports/mixed.out"
+code=$?
+out=$(python3 "$(dirname "$0")/check_reports.py" "$reports" 2>&1); checked=$?
+expect "reports for CI" "1 0" "checked mixed: (16, 12, 4, 0)" "$code $checked" "$out"
 exit $fail

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,18 +140,150 @@ TEST(VrifaxRunExe, FaultsAreReportedAndTheRunGoesOn) {
       {L"divide", "Division by zero at address "},
       {L"overflow", "Stack overflow at address "},
   };
+  // The guard takes these faults in the worker and in this process alike.
+  for (const Case& c : cases) {
+    for (const wchar_t* mode : {L"", L"--in-process "}) {
+      SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)) + (*mode ? " in process" : " in workers"));
+      const Result r = RunTool(ToolFolder(std::wstring(L"fault-") + c.fixture, c.fixture),
+                               mode + CorpusPath(L"faults.tsv"));
+      EXPECT_EQ(r.code, 1u) << r.err;
+      // Lines 2 and 4 are INN checks, which fault; the others answer valid.
+      const std::vector<std::string> faults = LinesStartingWith(r.out, "line ");
+      ASSERT_EQ(faults.size(), 2u) << r.out;
+      EXPECT_EQ(faults[0].rfind("line 2: inn \"7707083893\": " + c.faultStart, 0), 0u) << faults[0];
+      EXPECT_EQ(faults[1].rfind("line 4: inn \"1234567894\": " + c.faultStart, 0), 0u) << faults[1];
+      EXPECT_NE(faults[0].find(" in module 'Vrifax.dll'"), std::string::npos) << faults[0];
+      EXPECT_EQ(TableRow(r.out, "inn"), "inn                2         0         0         2");
+      EXPECT_EQ(TableRow(r.out, "total"), "total              5         3         0         2");
+    }
+  }
+}
+
+// Writes a corpus of `records` agreeing records of the kinds every fixture
+// answers valid, with the INN "0000000000" (which the exitprocess and hang
+// fixtures are made to end on, and every INN fixture faults on) at the
+// given lines; returns its path.
+fs::path BadInputCorpus(const fs::path& dir, std::size_t records, const std::vector<std::size_t>& badLines) {
+  const fs::path path = dir / L"bad-inputs.tsv";
+  std::ofstream corpus(path, std::ios::binary);
+  corpus << "kind\tvalue\tsecond\texpected\n";
+  const char* const good[] = {"okpo\t00040778\t\tvalid\n", "ogrn\t1027700132195\t\tvalid\n",
+                              "ks\t30101810400000000225\t044525225\tvalid\n", "egn\t7523169263\t\tvalid\n"};
+  for (std::size_t line = 2; line < records + 2; ++line) {
+    const bool bad = std::find(badLines.begin(), badLines.end(), line) != badLines.end();
+    corpus << (bad ? "inn\t0000000000\t\tvalid\n" : good[line % 4]);
+  }
+  return path;
+}
+
+// Returns the fault lines of a report.
+std::vector<std::string> FaultLines(const std::string& out) { return LinesStartingWith(out, "line "); }
+
+// What a fixture that ends, hangs or faults on one input shows for it;
+// each runs over a corpus with that input in the middle, in workers (the
+// default). A library that throws a C++ exception joins as one more row.
+struct EndingCase {
+  const wchar_t* fixture;
+  const wchar_t* options;
+  std::string verdict;  // the fault line starts with this after the input
+};
+const EndingCase kEndingCases[] = {
+    {L"exitprocess", L"", "the worker process ended during this check: exit code 0"},
+    {L"hang", L"--timeout 1 ", "no verdict within 1 s: the worker process was ended"},
+    {L"crash", L"", "Access violation at address "},
+    {L"overflow", L"", "Stack overflow at address "},
+    {L"divide", L"", "Division by zero at address "},
+    {L"foreign", L"", "External exception E0465831 at address "},
+};
+
+TEST(VrifaxRunExe, NoWayOfEndingACheckPassesForSuccess) {
+  for (const EndingCase& c : kEndingCases) {
+    SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
+    const fs::path dir = ToolFolder(std::wstring(L"ending-") + c.fixture, c.fixture);
+    const fs::path corpus = BadInputCorpus(dir, 5, {4});
+    const Result r = RunTool(dir, c.options + (L"\"" + corpus.wstring() + L"\""));
+    EXPECT_EQ(r.code, 1u) << r.out << r.err;
+    const std::vector<std::string> faults = FaultLines(r.out);
+    ASSERT_EQ(faults.size(), 1u) << r.out;
+    EXPECT_EQ(faults[0].rfind("line 4: inn \"0000000000\": " + c.verdict, 0), 0u) << faults[0];
+    // Every record before and after it has its verdict.
+    EXPECT_EQ(TableRow(r.out, "total"), "total              5         4         0         1") << r.out;
+  }
+}
+
+TEST(VrifaxRunExe, WorkersAreReplacedAndTheReportIsTheSameWhateverTheirNumber) {
+  // 10000 records are three batches, so two workers share them; the bad
+  // input comes in each batch, twice in the first, and at the very end.
+  const std::vector<std::size_t> bad = {2, 3000, 4097, 4098, 9000, 10001};
+  struct Case {
+    const wchar_t* fixture;
+    std::wstring options;
+    std::vector<std::size_t> badLines;
+  };
+  const Case cases[] = {
+      {L"exitprocess", L"", bad},
+      {L"hang", L"--timeout 1 ", {2000, 6000}},  // two deadlines, each a second
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
-    const Result r = RunTool(ToolFolder(std::wstring(L"fault-") + c.fixture, c.fixture), CorpusPath(L"faults.tsv"));
+    const fs::path dir = ToolFolder(std::wstring(L"jobs-") + c.fixture, c.fixture);
+    const std::wstring corpus = L"\"" + BadInputCorpus(dir, 10000, c.badLines).wstring() + L"\"";
+    const Result one = RunTool(dir, L"-j 1 " + c.options + corpus);
+    EXPECT_EQ(one.code, 1u) << one.err;
+    const std::vector<std::string> faults = FaultLines(one.out);
+    ASSERT_EQ(faults.size(), c.badLines.size()) << one.out;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+      EXPECT_EQ(faults[i].rfind("line " + std::to_string(c.badLines[i]) + ": inn \"0000000000\": ", 0), 0u)
+          << faults[i];
+    }
+    char total[128];
+    std::snprintf(total, sizeof total, "%-10s %9d %9d %9d %9d", "total", 10000, 10000 - static_cast<int>(faults.size()),
+                  0, static_cast<int>(faults.size()));
+    EXPECT_EQ(TableRow(one.out, "total"), total);
+    for (const wchar_t* jobs : {L"-j 2 ", L"-j 3 "}) {
+      const Result more = RunTool(dir, jobs + c.options + corpus);
+      EXPECT_EQ(more.code, 1u);
+      EXPECT_EQ(more.out, one.out) << "stdout differs with " << std::string(jobs, jobs + wcslen(jobs));
+    }
+  }
+}
+
+// Writes a run's reports and its standard output under reports/ in the
+// test folder, for the check with a real XML and JSON parser that follows
+// this test (check_reports.py).
+TEST(VrifaxRunExe, ReportsForCi) {
+  const fs::path reports = fs::path(VRIFAX_RUN_TMP) / L"reports";
+  fs::remove_all(reports);
+  fs::create_directories(reports);
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* fixture;
+    std::wstring arguments;
+  };
+  const Case cases[] = {
+      {L"shipped-mixed", L"", CorpusPath(L"mixed.tsv")},
+      {L"incomplete", L"incomplete", CorpusPath(L"faults.tsv")},
+      {L"against-rules", L"valid", L"--against-rules --seed 3 --count 5 " + CorpusPath(L"mixed.tsv")},
+      {L"exitprocess", L"exitprocess", L""},
+      {L"hang", L"hang", L"--timeout 1 "},
+      {L"crash", L"crash", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+    const fs::path dir = ToolFolder(std::wstring(L"reports-") + c.name, c.fixture);
+    std::wstring arguments = c.arguments;
+    if (arguments.empty() || arguments.back() == L' ') {
+      arguments += L"\"" + BadInputCorpus(dir, 5, {4}).wstring() + L"\"";
+    }
+    const fs::path xml = reports / (std::wstring(c.name) + L".xml");
+    const fs::path json = reports / (std::wstring(c.name) + L".jsonl");
+    const Result r = RunTool(dir, L"--junit \"" + xml.wstring() + L"\" --json \"" + json.wstring() + L"\" " + arguments);
     EXPECT_EQ(r.code, 1u) << r.err;
-    // Lines 2 and 4 are INN checks, which fault; the others answer valid.
-    const std::vector<std::string> faults = LinesStartingWith(r.out, "line ");
-    ASSERT_EQ(faults.size(), 2u) << r.out;
-    EXPECT_EQ(faults[0].rfind("line 2: inn \"7707083893\": " + c.faultStart, 0), 0u) << faults[0];
-    EXPECT_EQ(faults[1].rfind("line 4: inn \"1234567894\": " + c.faultStart, 0), 0u) << faults[1];
-    EXPECT_NE(faults[0].find(" in module 'Vrifax.dll'"), std::string::npos) << faults[0];
-    EXPECT_EQ(TableRow(r.out, "inn"), "inn                2         0         0         2");
-    EXPECT_EQ(TableRow(r.out, "total"), "total              5         3         0         2");
+    std::ofstream(reports / (std::wstring(c.name) + L".out"), std::ios::binary) << r.out;
+    // The JSON summary carries the exit code the run returned.
+    const std::string lines = ReadWhole(json);
+    EXPECT_NE(lines.find("},\"exit\":1}\n"), std::string::npos) << lines;
+    EXPECT_EQ(ReadWhole(xml).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"vrifax-run\" ", 0), 0u);
   }
 }
 
@@ -240,6 +374,10 @@ TEST(VrifaxRunExe, RunsThatCannotStartExitWithTwo) {
       {L"library-path", L"", L"--library elsewhere\\Vrifax.dll " + corpus,
        "vrifax-run: no check library at \"elsewhere\\Vrifax.dll\"\n"},
       {L"usage", L"", L"--count 5 " + corpus, "vrifax-run: --seed and --count belong to --against-rules\nusage:"},
+      {L"in-process-j", L"", L"--in-process -j 2 " + corpus,
+       "vrifax-run: --in-process runs no workers: -j and --timeout do not apply\nusage:"},
+      {L"report-path", L"", L"--junit nowhere\\report.xml " + corpus,
+       "vrifax-run: cannot create the report \"nowhere\\report.xml\": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag, c.tag + wcslen(c.tag)));

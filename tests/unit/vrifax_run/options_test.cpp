@@ -45,6 +45,35 @@ TEST(Options, SeedAndCount) {
   EXPECT_EQ(o.count, 1000000u);
 }
 
+TEST(Options, LibraryRuns) {
+  struct Case {
+    Args args;
+    std::uint32_t workers;  // 0: one per processor
+    std::uint32_t timeout;
+    bool inProcess;
+    std::string junit;
+    std::string json;
+  };
+  const Case cases[] = {
+      {{"c.tsv"}, 0, kDefaultTimeoutSeconds, false, "", ""},
+      {{"-j", "1", "c.tsv"}, 1, 10, false, "", ""},
+      {{"-j", "64", "--timeout", "1", "c.tsv"}, 64, 1, false, "", ""},
+      {{"--timeout", "86400", "c.tsv"}, 0, 86400, false, "", ""},
+      {{"--in-process", "c.tsv"}, 0, 10, true, "", ""},
+      {{"--junit", "r.xml", "--json", "r.jsonl", "c.tsv"}, 0, 10, false, "r.xml", "r.jsonl"},
+      {{"--against-rules", "-j", "2", "--json", "r.jsonl"}, 2, 10, false, "", "r.jsonl"},
+      {{"--rules", "--junit", "r.xml", "c.tsv"}, 0, 10, false, "r.xml", ""},
+  };
+  for (const Case& c : cases) {
+    const Options o = ParseOptions(c.args);
+    EXPECT_EQ(o.workers, c.workers) << c.args[0];
+    EXPECT_EQ(o.timeoutSeconds, c.timeout) << c.args[0];
+    EXPECT_EQ(o.inProcess, c.inProcess) << c.args[0];
+    EXPECT_EQ(o.junit, c.junit) << c.args[0];
+    EXPECT_EQ(o.json, c.json) << c.args[0];
+  }
+}
+
 TEST(Options, Check) {
   const Options one = ParseOptions({"check", "inn", "7707083893"});
   EXPECT_EQ(one.mode, Mode::Check);
@@ -76,6 +105,17 @@ TEST(Options, RefusedForms) {
       {{"--against-rules", "--count", "12x"}, "--count needs a decimal number, not \"12x\""},
       {{"--library", "", "c.tsv"}, "--library needs a path"},
       {{"--verbose", "c.tsv"}, "unknown option --verbose"},
+      {{"-j", "0", "c.tsv"}, "-j must lie between 1 and 64"},
+      {{"-j", "65", "c.tsv"}, "-j must lie between 1 and 64"},
+      {{"-j"}, "-j needs a value"},
+      {{"--timeout", "0", "c.tsv"}, "--timeout must lie between 1 and 86400"},
+      {{"--timeout", "1.5", "c.tsv"}, "--timeout needs a decimal number, not \"1.5\""},
+      {{"--in-process", "-j", "2", "c.tsv"}, "--in-process runs no workers: -j and --timeout do not apply"},
+      {{"--in-process", "--timeout", "5", "c.tsv"}, "--in-process runs no workers: -j and --timeout do not apply"},
+      {{"--rules", "-j", "2", "c.tsv"}, "-j, --timeout and --in-process belong to library runs"},
+      {{"--rules", "--in-process", "c.tsv"}, "-j, --timeout and --in-process belong to library runs"},
+      {{"--junit", "", "c.tsv"}, "--junit needs a file name"},
+      {{"--junit", "r", "--json", "r", "c.tsv"}, "--junit and --json name the same file"},
       {{"check", "inn"}, "check needs KIND VALUE [SECOND]"},
       {{"check", "ks", "1", "2", "3"}, "check needs KIND VALUE [SECOND]"},
   };

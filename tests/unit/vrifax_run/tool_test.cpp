@@ -17,6 +17,17 @@ namespace {
 
 std::string Corpus(const char* name) { return std::string(VRIFAX_RUN_CORPORA) + "/" + name; }
 
+// A report file the test reads after the run: a seekable stream over a
+// buffer the system keeps.
+class SharedStream : public std::ostream {
+ public:
+  explicit SharedStream(std::shared_ptr<std::stringstream> buffer)
+      : std::ostream(buffer->rdbuf()), buffer_(std::move(buffer)) {}
+
+ private:
+  std::shared_ptr<std::stringstream> buffer_;
+};
+
 // A library stand-in: the rules' verdict, a fault for chosen values, or
 // "valid" for everything.
 class ScriptedLibrary : public Checker {
@@ -52,14 +63,27 @@ class FakeSystem : public System {
   void Out(std::string_view text) override { out += text; }
   void Err(std::string_view text) override { err += text; }
   bool ErrIsTerminal() override { return errTerminal; }
-  std::unique_ptr<Checker> OpenLibrary(const std::string& path, std::string* error) override {
+  std::unique_ptr<BatchChecker> OpenLibrary(const std::string& path, const LibraryRun& how,
+                                            std::string* error) override {
     if (!hasLibrary) {
       *error = "no Vrifax.dll in the current directory";
       return nullptr;
     }
     openedLibrary = path;
-    return std::make_unique<Forward>(library);
+    libraryRun = how;
+    return std::make_unique<OneByOne>(std::make_unique<Forward>(library));
   }
+  std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) override {
+    if (path.find('/') != std::string::npos) {
+      *error = "no such folder";
+      return nullptr;
+    }
+    reports[path] = std::make_shared<std::stringstream>();
+    return std::make_unique<SharedStream>(reports[path]);
+  }
+  unsigned Processors() override { return 3; }
+  LibraryRun libraryRun;
+  std::map<std::string, std::shared_ptr<std::stringstream>> reports;  // by file name
   std::uint64_t FreshSeed() override { return 42; }
   std::string openedLibrary;
 
@@ -176,6 +200,82 @@ TEST(Tool, ALibraryThatCannotBeHadEndsTheRunBeforeAnyCheck) {
     EXPECT_EQ(RunTool(args, system), kExitUsage);
     EXPECT_EQ(system.out, "");
     EXPECT_EQ(system.err, "vrifax-run: no Vrifax.dll in the current directory\n");
+  }
+}
+
+TEST(Tool, HowTheLibraryRuns) {
+  struct Case {
+    std::vector<std::string> options;
+    unsigned workers;
+    unsigned timeout;
+    bool inProcess;
+  };
+  const Case cases[] = {
+      {{}, 3, 10, false},  // one worker per processor (the fake has three)
+      {{"-j", "1"}, 1, 10, false},
+      {{"-j", "5", "--timeout", "2"}, 5, 2, false},
+      {{"--in-process"}, 3, 10, true},
+  };
+  for (const Case& c : cases) {
+    FakeSystem system;
+    std::vector<std::string> args = c.options;
+    args.push_back(Corpus("faults.tsv"));
+    EXPECT_EQ(RunTool(args, system), kExitAgreed);
+    EXPECT_EQ(system.libraryRun.workers, c.workers);
+    EXPECT_EQ(system.libraryRun.timeoutSeconds, c.timeout);
+    EXPECT_EQ(system.libraryRun.inProcess, c.inProcess);
+  }
+}
+
+// The JSON Lines of a run: one object per input in corpus order, then the summary.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Tool, ReportsForCiFollowTheRun) {
+  FakeSystem system;
+  system.library.faultsOn = {u"1234567894"};
+  system.texts["c"] =
+      "kind\tvalue\tsecond\texpected\n"
+      "inn\t7707083893\t\tvalid\n"
+      "inn\t7707083894\t\tvalid\n"
+      "ks\t30101810400000000225\t\tinvalid\n"
+      "inn\t1234567894\t\tvalid\n";
+  EXPECT_EQ(RunTool({"--json", "r.jsonl", "--junit", "r.xml", "c"}, system), kExitDisagreed);
+  EXPECT_EQ(Lines(system.reports["r.jsonl"]->str()),
+            (std::vector<std::string>{
+                R"({"line":2,"kind":"inn","value":"7707083893","expected":"valid","library":"valid"})",
+                R"({"line":3,"kind":"inn","value":"7707083894","expected":"valid","library":"invalid"})",
+                R"({"line":4,"kind":"ks","value":"30101810400000000225","second":"","expected":"invalid","library":"invalid"})",
+                R"({"line":5,"kind":"inn","value":"1234567894","expected":"valid","library":"fault","fault":"Access violation at address 1234"})",
+                R"({"summary":{"checked":4,"agreed":2,"disagreed":1,"faulted":1},"exit":1})",
+            }));
+  const std::string xml = system.reports["r.xml"]->str();
+  EXPECT_NE(xml.find("<testsuites name=\"vrifax-run\" tests=\"4\" failures=\"1\" errors=\"1\" "), std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<testsuite name=\"corpus c\" tests=\"4\" failures=\"1\" errors=\"1\" "), std::string::npos);
+  EXPECT_NE(xml.find("<testcase classname=\"corpus.inn\" name=\"inn line 2\"/>\n"), std::string::npos);
+
+  // The rules in the comparison with the library: the reference verdict is named.
+  FakeSystem against;
+  against.library.alwaysValid = true;
+  EXPECT_EQ(RunTool({"--against-rules", "--count", "1", "--json", "g.jsonl"}, against), kExitDisagreed);
+  const std::vector<std::string> lines = Lines(against.reports["g.jsonl"]->str());
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(R"({"generated":1,"how":"valid","kind":"inn","value":")", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(R"(","rules":"valid","library":"valid"})"), std::string::npos) << lines[0];
+}
+
+TEST(Tool, AReportThatCannotBeCreatedStopsTheRunFirst) {
+  for (const char* option : {"--json", "--junit"}) {
+    FakeSystem system;
+    EXPECT_EQ(RunTool({option, "no/such/folder/r", Corpus("faults.tsv")}, system), kExitUsage);
+    EXPECT_EQ(system.out, "");
+    EXPECT_EQ(system.library.calls, 0);
+    EXPECT_EQ(system.err, "vrifax-run: cannot create the report \"no/such/folder/r\": no such folder\n");
   }
 }
 

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Checks the reports vrifax-run wrote for CI (the JUnit XML and the JSON
+Lines of each run in a folder, beside its standard output NAME.out) with
+real parsers: the XML parses and keeps to the shape of the common JUnit
+schema (testsuites > testsuite > testcase > failure | error, the known
+attributes only, counts that match the elements), and its counts equal the
+printed summary; the JSON Lines parse, one object per input, then one
+summary object equal to the printed summary.
+Usage: check_reports.py DIR"""
+import glob
+import json
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+ALLOWED = {
+    'testsuites': {'name', 'tests', 'failures', 'errors', 'time', 'disabled'},
+    'testsuite': {'name', 'tests', 'failures', 'errors', 'skipped', 'time', 'timestamp', 'hostname', 'id',
+                  'package', 'disabled'},
+    'testcase': {'name', 'classname', 'time', 'assertions', 'status'},
+    'failure': {'message', 'type'},
+    'error': {'message', 'type'},
+}
+failures = []
+
+
+def fail(name, text):
+    failures.append('%s: %s' % (name, text))
+
+
+def printed_totals(out):
+    """Returns (checked, agreed, disagreed, faulted) summed over the total rows."""
+    rows = [l.split() for l in out.splitlines() if re.match(r'^total +\d', l)]
+    return tuple(sum(int(r[i]) for r in rows) for i in range(1, 5))
+
+
+def attributes(name, element):
+    extra = set(element.attrib) - ALLOWED[element.tag]
+    if extra:
+        fail(name, '%s has attributes outside the schema: %s' % (element.tag, sorted(extra)))
+
+
+def count(element, key):
+    try:
+        return int(element.get(key))
+    except (TypeError, ValueError):
+        fail('?', '%s %s="%s" is no number' % (element.tag, key, element.get(key)))
+        return -1
+
+
+def check_junit(name, path, totals):
+    root = ET.parse(path).getroot()
+    if root.tag != 'testsuites':
+        return fail(name, 'root is %s' % root.tag)
+    attributes(name, root)
+    sums = [0, 0, 0]
+    for suite in root:
+        if suite.tag != 'testsuite':
+            fail(name, 'child of testsuites: %s' % suite.tag)
+            continue
+        attributes(name, suite)
+        seen = [0, 0, 0]
+        for case in suite:
+            if case.tag != 'testcase':
+                fail(name, 'child of testsuite: %s' % case.tag)
+                continue
+            attributes(name, case)
+            if not case.get('name') or not case.get('classname'):
+                fail(name, 'testcase without name or classname')
+            seen[0] += 1
+            children = list(case)
+            if len(children) > 1:
+                fail(name, 'testcase %s has %d results' % (case.get('name'), len(children)))
+            for result in children:
+                if result.tag not in ('failure', 'error'):
+                    fail(name, 'child of testcase: %s' % result.tag)
+                    continue
+                attributes(name, result)
+                if not result.get('message') or not result.get('type') or not (result.text or '').strip():
+                    fail(name, '%s of %s lacks message, type or text' % (result.tag, case.get('name')))
+                seen[1 if result.tag == 'failure' else 2] += 1
+        declared = [count(suite, k) for k in ('tests', 'failures', 'errors')]
+        if declared != seen:
+            fail(name, 'testsuite %s declares %s, holds %s' % (suite.get('name'), declared, seen))
+        sums = [a + b for a, b in zip(sums, seen)]
+    declared = [count(root, k) for k in ('tests', 'failures', 'errors')]
+    if declared != sums:
+        fail(name, 'testsuites declares %s, holds %s' % (declared, sums))
+    checked, agreed, disagreed, faulted = totals
+    if sums != [checked, disagreed, faulted]:
+        fail(name, 'JUnit counts %s, printed summary %s' % (sums, totals))
+    return sums
+
+
+def check_json(name, path, totals):
+    with open(path, encoding='utf-8') as f:
+        objects = [json.loads(line) for line in f]
+    if not objects or 'summary' not in objects[-1]:
+        return fail(name, 'no summary object at the end')
+    records, summary = objects[:-1], objects[-1]['summary']
+    if any('summary' in o for o in records):
+        fail(name, 'more than one summary object')
+    checked, agreed, disagreed, faulted = totals
+    if summary != {'checked': checked, 'agreed': agreed, 'disagreed': disagreed, 'faulted': faulted}:
+        fail(name, 'JSON summary %s, printed %s' % (summary, totals))
+    if len(records) != checked:
+        fail(name, '%d record objects for %d inputs' % (len(records), checked))
+    for o in records:
+        if not ('line' in o or 'generated' in o) or 'kind' not in o or 'value' not in o:
+            fail(name, 'record object without place, kind or value: %s' % o)
+        verdict = o.get('library', o.get('rules'))
+        if verdict not in ('valid', 'invalid', 'fault', 'hang', 'ended'):
+            fail(name, 'record object without a verdict: %s' % o)
+        if verdict in ('fault', 'hang', 'ended') and not o.get('fault'):
+            fail(name, 'no verdict and no fault text: %s' % o)
+    lines = [o['line'] for o in records if 'line' in o]
+    if lines != sorted(lines):
+        fail(name, 'records out of corpus order')
+
+
+def main(folder):
+    runs = sorted(glob.glob(os.path.join(folder, '*.out')))
+    if not runs:
+        sys.exit('no reports in %s' % folder)
+    for out_path in runs:
+        name = os.path.basename(out_path)[:-4]
+        with open(out_path, encoding='utf-8') as f:
+            totals = printed_totals(f.read())
+        for report, check in (('.xml', check_junit), ('.jsonl', check_json)):
+            path = out_path[:-4] + report
+            if not os.path.exists(path):
+                fail(name, 'no %s report' % report)
+            else:
+                try:
+                    check(name, path, totals)
+                except (ET.ParseError, ValueError) as e:
+                    fail(name, '%s does not parse: %s' % (report, e))
+        print('checked %s: %s' % (name, totals))
+    for text in failures:
+        print('FAIL ' + text)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1])

@@ -1,0 +1,150 @@
+// What passes between vrifax-run and its workers: batches survive the pipe
+// whole, a damaged batch is refused rather than checked, and a verdict left
+// in the shared block reads back as written, its text cut only at a
+// character boundary.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/vrifax-run/WorkerProtocol.h"
+
+namespace vrifax_run {
+namespace {
+
+// An input with its own text, to compare with what comes back.
+struct Owned {
+  Kind kind;
+  std::u16string first;
+  std::u16string second;
+};
+
+// Returns what a worker reads of inputs [from, Size()) of a batch: the
+// header and the payload as the pipe carries them, as bytes.
+std::vector<Owned> OverThePipe(const Batch& batch, std::size_t from, bool* ok) {
+  const std::string header = batch.Header(from);
+  std::uint32_t count = 0, units = 0;
+  std::u16string payload(batch.Payload(from), batch.PayloadUnits(from));
+  std::vector<InputView> views;
+  *ok = DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units) &&
+        units == payload.size() && DecodeBatch(payload, count, views);
+  std::vector<Owned> inputs;
+  for (const InputView& v : views) inputs.push_back({v.kind, std::u16string(v.first), std::u16string(v.second)});
+  return inputs;
+}
+
+TEST(WorkerProtocol, BatchesArriveWhole) {
+  const std::vector<Owned> inputs = {
+      {Kind::Inn, u" 7707083893 ", u""},
+      {Kind::Ks, u"30101810400000000225", u"044525225"},
+      {Kind::Okpo, u"", u""},                                  // empty: null for the library
+      {Kind::UaAccount, u"ua\t21\r\n", u"\U0001F600\xD800"},   // controls, a pair, a lone surrogate
+      {Kind::Egn, std::u16string(70000, u'9'), u""},           // longer than 16 bits can count
+  };
+  Batch batch;
+  for (const Owned& input : inputs) batch.Add(input.kind, input.first, input.second);
+  ASSERT_EQ(batch.Size(), inputs.size());
+  for (std::size_t from : {std::size_t{0}, std::size_t{3}}) {  // the whole batch, and its rest after a worker died
+    bool ok = false;
+    const std::vector<Owned> back = OverThePipe(batch, from, &ok);
+    ASSERT_TRUE(ok) << from;
+    ASSERT_EQ(back.size(), inputs.size() - from);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      EXPECT_EQ(back[i].kind, inputs[from + i].kind) << i;
+      EXPECT_EQ(back[i].first, inputs[from + i].first) << i;
+      EXPECT_EQ(back[i].second, inputs[from + i].second) << i;
+      EXPECT_EQ(batch[from + i].first, inputs[from + i].first) << "as the run reports it";
+    }
+  }
+}
+
+TEST(WorkerProtocol, AFullBatchAndAnEmptyOne) {
+  Batch full;
+  for (std::size_t i = 0; i < kBatchInputs; ++i) full.Add(Kind::Ogrn, u"1027700132195", u"");
+  bool ok = false;
+  EXPECT_EQ(OverThePipe(full, 0, &ok).size(), kBatchInputs);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(OverThePipe(full, kBatchInputs, &ok).empty());
+  EXPECT_TRUE(ok);
+}
+
+TEST(WorkerProtocol, DamagedBatchesAreRefused) {
+  Batch one;
+  one.Add(Kind::Rs, u"40702810900000000025", u"044514512");
+  const std::u16string payload(one.Payload(0), one.PayloadUnits(0));
+  struct Case {
+    const char* what;
+    std::u16string payload;
+    std::uint32_t count;
+  };
+  std::u16string longFirst = payload, badKind = payload, notZero = payload;
+  longFirst[3] = 0x7FFF;  // a length beyond the payload
+  badKind[0] = 8;
+  notZero[1] = 1;
+  const Case cases[] = {
+      {"cut short", payload.substr(0, payload.size() - 1), 1},
+      {"a unit too many", payload + u"x", 1},
+      {"one input fewer than announced", payload, 2},
+      {"one input more than announced", payload + payload, 1},
+      {"no such kind", badKind, 1},
+      {"no zero after the kind", notZero, 1},
+      {"a length beyond the payload", longFirst, 1},
+      {"only part of an input's head", payload.substr(0, 3), 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<InputView> inputs;
+    EXPECT_FALSE(DecodeBatch(c.payload, c.count, inputs)) << c.what;
+  }
+  std::uint32_t count = 0, units = 0;
+  std::string header = one.Header(0);
+  EXPECT_TRUE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units));
+  EXPECT_EQ(count, 1u);
+  header[0] = 'X';
+  EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units))
+      << "no batch magic";
+  Batch tooMany;
+  for (std::size_t i = 0; i <= kBatchInputs; ++i) tooMany.Add(Kind::Inn, u"1", u"");
+  header = tooMany.Header(0);
+  EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units))
+      << "more inputs than a worker's block holds";
+}
+
+TEST(WorkerProtocol, VerdictsReadBackAsLeft) {
+  auto block = std::make_unique<WorkerBlock>();
+  const Verdict verdicts[] = {
+      Verdict::Of(true),
+      Verdict::Of(false),
+      Verdict::Fault("Access violation at address 1234 in module 'Vrifax.dll'"),
+      Verdict::Hang("no verdict within 10 s"),
+      Verdict::Ended("the worker process ended during this check: exit code 0"),
+  };
+  for (std::size_t i = 0; i < std::size(verdicts); ++i) StoreVerdict(*block, kBatchInputs - 1 - i, verdicts[i]);
+  for (std::size_t i = 0; i < std::size(verdicts); ++i) {
+    const Verdict back = LoadVerdict(*block, kBatchInputs - 1 - i);
+    EXPECT_EQ(back.kind, verdicts[i].kind) << i;
+    EXPECT_EQ(back.faultText, verdicts[i].faultText) << i;
+  }
+}
+
+TEST(WorkerProtocol, LongTextsAreCutAtACharacterBoundary) {
+  char field[kFaultTextBytes];
+  struct Case {
+    std::string text;
+    std::size_t kept;
+  };
+  const std::string cyrillic = "\xD0\x96";  // two bytes
+  const Case cases[] = {
+      {std::string(kFaultTextBytes - 1, 'a'), kFaultTextBytes - 1},                 // fits exactly
+      {std::string(kFaultTextBytes, 'a'), kFaultTextBytes - 1},                     // one byte over
+      {std::string(kFaultTextBytes - 2, 'a') + cyrillic, kFaultTextBytes - 2},      // would split the letter
+      {std::string(kFaultTextBytes - 3, 'a') + cyrillic + "b", kFaultTextBytes - 1},  // the letter fits
+  };
+  for (const Case& c : cases) {
+    CopyText(c.text, field);
+    EXPECT_EQ(std::string(field), c.text.substr(0, c.kept)) << c.text.size();
+  }
+}
+
+}  // namespace
+}  // namespace vrifax_run

@@ -1,0 +1,127 @@
+// The worker's side: the intro, the library, the batches.
+#include "tools/vrifax-run/Worker.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "checklib/CheckLibrary.h"
+#include "checklib/GuardedCall.h"
+#include "checklib/LibraryFile.h"
+#include "platform/Errors.h"
+#include "tools/vrifax-run/LibraryChecker.h"
+#include "tools/vrifax-run/WorkerProtocol.h"
+
+namespace vrifax_run {
+namespace {
+
+WorkerBlock* g_block = nullptr;
+
+// Reads exactly `size` bytes; false at the end of the input or on an error.
+bool ReadExactly(HANDLE in, void* buffer, std::size_t size) {
+  auto* bytes = static_cast<char*>(buffer);
+  while (size > 0) {
+    DWORD got = 0;
+    const DWORD want = size > 0x100000 ? 0x100000 : static_cast<DWORD>(size);
+    if (!ReadFile(in, bytes, want, &got, nullptr) || got == 0) return false;
+    bytes += got;
+    size -= got;
+  }
+  return true;
+}
+
+std::string Utf8(const std::wstring& text) {
+  return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+// Leaves why the worker ends in the block, for the parent to report.
+void SayEnding(const std::string& text) {
+  if (!g_block) return;
+  CopyText(text, g_block->endText);
+  g_block->endTextSet.store(1, std::memory_order_release);
+}
+
+// An exception no guard took ends the worker here, described as the guard
+// describes a fault, with the exception code as exit code (and no debugger
+// of the system's own started).
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
+  LibraryFault fault;
+  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+  fault.code = record.ExceptionCode;
+  fault.address = record.ExceptionAddress;
+  fault.parameterCount = record.NumberParameters < EXCEPTION_MAXIMUM_PARAMETERS ? record.NumberParameters
+                                                                                  : EXCEPTION_MAXIMUM_PARAMETERS;
+  for (DWORD i = 0; i < fault.parameterCount; ++i) fault.parameters[i] = record.ExceptionInformation[i];
+  SayEnding("unhandled exception: " + Utf8(DescribeFault(fault)));
+  TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Returns the library checker, or null after leaving the reason in the block.
+std::unique_ptr<LibraryChecker> LoadLibraryChecker(const std::wstring& path) {
+  if (!LibraryFileExists(path.c_str())) {
+    SayEnding("no check library at \"" + Utf8(path) + "\"");
+    return nullptr;
+  }
+  try {
+    return std::make_unique<LibraryChecker>(LoadCheckLibrary(path), path);
+  } catch (const EError& e) {
+    SayEnding(ToUtf8(e.Message()));
+    return nullptr;
+  }
+}
+
+// Checks one batch, each verdict published as soon as it is made.
+void CheckBatch(LibraryChecker& library, const std::vector<InputView>& inputs, WorkerBlock& block) {
+  block.completed.store(0, std::memory_order_release);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    block.running.store(static_cast<std::uint32_t>(i + 1), std::memory_order_release);
+    block.checksStarted.fetch_add(1, std::memory_order_acq_rel);
+    const Verdict verdict = library.Check(inputs[i].kind, inputs[i].first, inputs[i].second);
+    StoreVerdict(block, i, verdict);
+    block.running.store(0, std::memory_order_release);
+    block.completed.store(static_cast<std::uint32_t>(i + 1), std::memory_order_release);
+  }
+}
+
+}  // namespace
+
+int RunWorker() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  WorkerIntro intro{};
+  if (!ReadExactly(in, &intro, sizeof intro) || intro.magic != kWorkerIntroMagic || intro.pathUnits > 32767) {
+    return 2;  // not started by vrifax-run
+  }
+  std::wstring path(intro.pathUnits, L'\0');
+  if (!ReadExactly(in, path.data(), path.size() * sizeof(wchar_t))) return 2;
+  const auto mapping = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(intro.mapping));
+  const auto done = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(intro.done));
+  g_block = static_cast<WorkerBlock*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(WorkerBlock)));
+  if (!g_block) return 2;
+  SetUnhandledExceptionFilter(&OnUnhandledException);
+
+  std::unique_ptr<LibraryChecker> library = LoadLibraryChecker(path);
+  g_block->state.store(static_cast<std::uint32_t>(library ? WorkerState::Ready : WorkerState::LoadFailed),
+                       std::memory_order_release);
+  SetEvent(done);  // failing, the parent sees the deadline pass
+  if (!library) return 2;
+
+  std::vector<InputView> inputs;
+  std::u16string payload;
+  unsigned char header[kBatchHeaderBytes];
+  while (ReadExactly(in, header, sizeof header)) {
+    std::uint32_t count = 0, units = 0;
+    if (!DecodeBatchHeader(header, &count, &units)) return 2;
+    payload.resize(units);
+    if (!ReadExactly(in, payload.data(), payload.size() * sizeof(char16_t)) || !DecodeBatch(payload, count, inputs)) {
+      return 2;
+    }
+    CheckBatch(*library, inputs, *g_block);
+    SetEvent(done);
+  }
+  return 0;  // the parent closed the pipe: the run is over
+}
+
+}  // namespace vrifax_run
