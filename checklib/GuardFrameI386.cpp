@@ -54,10 +54,15 @@ namespace {
 
 EXCEPTION_DISPOSITION NTAPI GuardFrameHandler(EXCEPTION_RECORD* record, void* frame,
                                               CONTEXT* /*context*/, void* /*dispatch*/) {
-  if (IsUnwinding(*record) || !EndsGuardedCall(*record)) return ExceptionContinueSearch;
   auto* registration = static_cast<GuardRegistration*>(frame);
-  RecordFault(*record, registration->fault);
-  TessarinUnwindChainTo(frame, record);
+  // An exception raised while the unwind runs the library's unwind
+  // handlers is not reported over the first, and leaves the rest of the
+  // chain for CallInGuardFrame to drop.
+  if (!registration->fault->ending) {
+    registration->fault->ending = true;
+    RecordFault(*record, registration->fault);
+    TessarinUnwindChainTo(frame, record);
+  }
   __builtin_longjmp(registration->jump, 1);
 }
 

@@ -1,9 +1,11 @@
 // The x86_64 guard frame: TessarinGuardedInvoke calls the library through a
 // thunk whose unwind information names TessarinGuardFrameHandler, so the
 // dispatcher asks it only after every frame of the library has declined the
-// exception. To end the call the handler unwinds to the thunk's exit
-// (RtlUnwindEx), which runs the library's unwind handlers on the way, and
-// the thunk returns 0.
+// exception. Whatever reaches it ends the call, whatever its code or flags:
+// the handler unwinds to the thunk's exit (RtlUnwindEx), which runs the
+// library's unwind handlers on the way, and the thunk returns 0. The
+// handler is an exception handler only, so the system does not call it for
+// that unwind.
 #if defined(__x86_64__)
 
 #include "checklib/GuardFrame.h"
@@ -103,9 +105,13 @@ constexpr int kFaultSlot = 192;  // offset of the fault pointer in the thunk's f
 EXCEPTION_DISPOSITION TessarinGuardFrameHandler(EXCEPTION_RECORD* record, void* frame,
                                                 CONTEXT* /*context*/,
                                                 DISPATCHER_CONTEXT* dispatch) {
-  if (IsUnwinding(*record) || !EndsGuardedCall(*record)) return ExceptionContinueSearch;
   auto* fault = *reinterpret_cast<LibraryFault**>(static_cast<char*>(frame) + kFaultSlot);
-  RecordFault(*record, fault);
+  // An exception raised while the unwind below runs the library's unwind
+  // handlers is not reported over the first: it unwinds to the same exit.
+  if (!fault->ending) {
+    fault->ending = true;
+    RecordFault(*record, fault);
+  }
   // Does not return: resumes at the thunk's exit with 0 in rax.
   RtlUnwindEx(frame, TessarinGuardedInvokeUnwound, record, nullptr, dispatch->ContextRecord,
               dispatch->HistoryTable);

@@ -375,7 +375,7 @@ bool TForm::PreTranslate(const MSG& msg) {
   return false;
 }
 
-LRESULT CALLBACK TForm::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK TForm::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   if (msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
     auto* created = static_cast<TForm*>(cs->lpCreateParams);
@@ -557,6 +557,9 @@ int TApplication::Run() {
   }
   MSG msg{};
   for (;;) {
+    // What a callback of ours kept while a system call ran it (during
+    // start-up, the last message, or a modal loop inside it) is shown now.
+    if (const std::exception_ptr kept = TakeCallbackError()) HandleException(kept);
     try {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == 0 || got == -1) break;  // the quit request, or no queue left
@@ -567,6 +570,7 @@ int TApplication::Run() {
       HandleException(std::current_exception());
     }
   }
+  if (const std::exception_ptr kept = TakeCallbackError()) HandleException(kept);
   DestroyForms();
   return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }
@@ -589,7 +593,7 @@ void TApplication::ActivateMainForm() {
 
 void TApplication::HandleException(const std::exception_ptr& e) { ShowException(e); }
 
-LRESULT CALLBACK TApplication::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK TApplication::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   if (msg == WM_NCCREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
     auto* created = static_cast<TApplication*>(cs->lpCreateParams);

@@ -17,6 +17,7 @@
 
 #include "controls/Controls.h"
 #include "controls/Handles.h"
+#include "platform/CallbackError.h"
 
 class TForm : public TObject {
  public:
@@ -80,7 +81,7 @@ class TForm : public TObject {
     TNotifyEvent fn;
   };
 
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnCommand(WPARAM wp, LPARAM lp);
   LRESULT OnNotify(LPARAM lp);
@@ -163,7 +164,7 @@ class TApplication {
   void HandleException(const std::exception_ptr& e);
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   // Initialises the common controls, loads the icon, creates the window.
   void CreateHandle();
@@ -186,14 +187,16 @@ extern TApplication* Application;
 // call from any handler's catch (...), and never throws.
 void ShowException(const std::exception_ptr& e) noexcept;
 
-// Runs f and routes any exception it lets escape to the default display;
-// returns f's result, or fallback after an exception.
+// Runs f for a callback that a system module calls (window and subclass
+// procedures): an exception it lets escape is kept (platform/CallbackError.h)
+// and shown by the default display once the system call has returned, in the
+// message loop; returns f's result, or fallback after an exception.
 template <class F, class R>
 R Guarded(F&& f, R fallback) noexcept {
   try {
     return f();
   } catch (...) {
-    ShowException(std::current_exception());
+    KeepCallbackError(std::current_exception());
     return fallback;
   }
 }
