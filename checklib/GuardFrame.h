@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 struct LibraryFault;
 
 // Returns true when fn(context) returned; false when an exception that the
@@ -19,3 +21,6 @@ bool CallInGuardFrame(void (*fn)(void* context), void* context, LibraryFault* fa
 // the name of its type where it lies readable in the library's image. Reads
 // nothing that it has not checked readable.
 void RecordFault(const EXCEPTION_RECORD& record, LibraryFault* fault);
+
+// Returns whether every byte of [address, address + size) can be written now.
+bool MemoryWritable(const void* address, std::size_t size);

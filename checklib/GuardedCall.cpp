@@ -163,9 +163,11 @@ std::wstring ReadableType(const char* mangled) {
 
 }  // namespace
 
-bool MemoryReadable(const void* address, std::size_t size) {
-  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+namespace {
+
+// Returns whether every page of [address, address + size) is committed,
+// no guard page, and has one of the protections given.
+bool MemoryAllows(const void* address, std::size_t size, DWORD protections) {
   const auto* at = static_cast<const unsigned char*>(address);
   const unsigned char* end = at + size;
   if (at == nullptr || end < at) return false;
@@ -173,12 +175,24 @@ bool MemoryReadable(const void* address, std::size_t size) {
     MEMORY_BASIC_INFORMATION region{};
     if (!VirtualQuery(at, &region, sizeof region)) return false;
     if (region.State != MEM_COMMIT || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0 ||
-        (region.Protect & kReadable) == 0) {
+        (region.Protect & protections) == 0) {
       return false;
     }
     at = static_cast<const unsigned char*>(region.BaseAddress) + region.RegionSize;
   }
   return true;
+}
+
+}  // namespace
+
+bool MemoryReadable(const void* address, std::size_t size) {
+  return MemoryAllows(address, size,
+                      PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                          PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY);
+}
+
+bool MemoryWritable(const void* address, std::size_t size) {
+  return MemoryAllows(address, size, PAGE_READWRITE | PAGE_EXECUTE_READWRITE);
 }
 
 std::wstring ModuleNameAt(const void* address) {
