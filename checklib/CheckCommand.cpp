@@ -110,7 +110,7 @@ void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
                        SharedMemoryAllocator());
   bool valid = false;
   try {
-    valid = CallCheck(entry, twoFields, first.Text(), second.Text()) != 0;
+    valid = CallCheck(entry, twoFields, first.Text(), second.Text(), kLibraryName) != 0;
   } catch (...) {
     // A string the library changed before its fault is not released either.
     KeepsStringContract(first);

@@ -136,13 +136,14 @@ void ReleaseCheckLibrary(HMODULE library) {
 }
 
 unsigned char CallCheck(FARPROC entry, bool twoArguments, const char16_t* first,
-                        const char16_t* second) {
+                        const char16_t* second, const std::wstring& libraryName) {
   // The call's own reference: a library that releases itself during the
   // call stays loaded until the call has returned.
   HMODULE held = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                           reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(entry)), &held)) {
-    throw EError(u"The check library is no longer loaded: it released itself");
+    throw EError(ToU16(L"The check library \"" + libraryName +
+                       L"\" is no longer loaded: it released itself"));
   }
   CallArguments call{entry, twoArguments, first, second, 0};
   LibraryFault fault;

@@ -5,7 +5,7 @@
 //
 //   HMODULE library = LoadCheckLibrary(InCurrentDirectory(L"Vrifax.dll"));
 //   FARPROC entry = FindEntryPoint(library, CheckOrdinal::INN, L"Vrifax.dll");
-//   bool valid = CallCheck(entry, false, text, nullptr) != 0;   // guarded
+//   bool valid = CallCheck(entry, false, text, nullptr, L"Vrifax.dll") != 0;  // guarded
 //   ReleaseCheckLibrary(library);
 //
 // Windows only.
@@ -41,10 +41,11 @@ FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring
 // under the guard and returns its one-byte verdict; raises
 // ECheckLibraryFault (checklib/GuardedCall.h) when a fault ends the call.
 // The call holds a reference to the library of its own, so a library that
-// releases itself inside it still returns into loaded code; EError when the
-// library holding the entry point is no longer loaded (nothing is called).
+// releases itself inside it still returns into loaded code; EError naming
+// libraryName when the library holding the entry point is no longer loaded
+// (nothing is called).
 unsigned char CallCheck(FARPROC entry, bool twoArguments, const char16_t* first,
-                        const char16_t* second);
+                        const char16_t* second, const std::wstring& libraryName);
 
 // Returns whether the library left a counted string that it was given as
 // it was (header and terminator); a string it changed (freed, or changed

@@ -47,6 +47,11 @@ void FillFields(Session& s) {
   }
 }
 
+// Keeps what the window showed in the test's report (--gtest_output=xml).
+void Record(const std::string& key, const Dialog& d) {
+  testing::Test::RecordProperty(key, e2e::Utf8(d.title + L" | " + d.text));
+}
+
 void ExpectErrorDisplay(const Dialog& d, const std::vector<std::wstring>& parts) {
   EXPECT_EQ(d.title, kTitle);
   EXPECT_EQ(d.iconKind, L"error");
@@ -116,6 +121,7 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
       SCOPED_TRACE("click " + std::to_string(click));
       s.Click(c.failing);
       const Dialog d = s.WaitDialog();
+      Record(e2e::Utf8(c.fixture) + "-" + e2e::Utf8(c.failing) + "-" + std::to_string(click), d);
       ExpectErrorDisplay(d, c.parts);
       d.Close();
       ExpectUsable(s);
@@ -158,6 +164,7 @@ TEST(Guard, ALibraryThatReleasesItselfGivesItsVerdict) {
     SCOPED_TRACE(e2e::Utf8(button));
     s.Click(button);
     const Dialog d = s.WaitDialog();
+    Record("selfunload-" + e2e::Utf8(button), d);
     ExpectPlainValid(d);
     d.Close();
     ExpectUsable(s);

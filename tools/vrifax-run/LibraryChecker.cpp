@@ -39,17 +39,19 @@ Verdict LibraryChecker::Check(Kind kind, std::u16string_view first, std::u16stri
   CountedString secondText(row.twoFields ? second : std::u16string_view(), SharedMemoryAllocator());
   Verdict verdict = Verdict::Fault("");
   try {
-    verdict = Verdict::Of(CallCheck(entry.address, row.twoFields, firstText.Text(), secondText.Text()) != 0);
+    verdict = Verdict::Of(CallCheck(entry.address, row.twoFields, firstText.Text(), secondText.Text(), name_) != 0);
   } catch (const EError& e) {
     // ECheckLibraryFault with the fault's description, a library that
     // released itself, or the guard that could not be installed.
     verdict = Verdict::Fault(ToUtf8(e.Message()));
   }
-  // A string the library freed or changed is left to it, and the verdict
-  // says so in place of the answer.
+  // A string the library freed or changed is left to it, and an answer
+  // gives way to saying so (a fault is reported as it is, as the window does).
   const bool firstKept = KeepsStringContract(firstText);
   const bool secondKept = KeepsStringContract(secondText);
-  if (!firstKept || !secondKept) return Verdict::Fault(ToUtf8(StringContractBroken(name_)));
+  if ((!firstKept || !secondKept) && verdict.kind != Verdict::Kind::Fault) {
+    return Verdict::Fault(ToUtf8(StringContractBroken(name_)));
+  }
   return verdict;
 }
 

@@ -37,7 +37,7 @@ FARPROC Entry(HMODULE library, int ordinal) {
 // Calls a one-argument check with a counted string of the shared heap.
 unsigned char CallOne(HMODULE library, int ordinal) {
   CountedString text(u"7707083893", SharedMemoryAllocator());
-  return CallCheck(Entry(library, ordinal), false, text.Text(), nullptr);
+  return CallCheck(Entry(library, ordinal), false, text.Text(), nullptr, L"Vrifax.dll");
 }
 
 bool Contains(const std::u16string& text, const std::wstring& part) {
@@ -100,7 +100,7 @@ TEST(LibraryGuard, EndingACppExceptionRunsTheLibrarysDestructors) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
-    EXPECT_EQ(CallCheck(Entry(library, 6), true, account.Text(), nullptr), 1)
+    EXPECT_EQ(CallCheck(Entry(library, 6), true, account.Text(), nullptr, L"Vrifax.dll"), 1)
         << "each of the four frames destroyed what it held";
   }
   ReleaseCheckLibrary(library);
@@ -190,7 +190,7 @@ TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
     {
       CountedString text(u"7707083893", SharedMemoryAllocator());
       const std::size_t size = text.BlockSize();
-      EXPECT_EQ(CallCheck(Entry(library, c.ordinal), false, text.Text(), nullptr), 1);
+      EXPECT_EQ(CallCheck(Entry(library, c.ordinal), false, text.Text(), nullptr, L"Vrifax.dll"), 1);
       EXPECT_EQ(KeepsStringContract(text), c.kept);
       EXPECT_EQ(text.Block() != nullptr, c.kept) << "a changed string is given up";
       // The heap may hand the freed block straight out again: the string
@@ -207,7 +207,7 @@ TEST(LibraryGuard, AStringFreedBeforeAFaultIsLeftToo) {
   HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
   CountedString first(u"40702810900000000001", SharedMemoryAllocator());
   CountedString second(u"044525225", SharedMemoryAllocator());
-  EXPECT_THROW(CallCheck(Entry(library, 5), true, first.Text(), second.Text()), ECheckLibraryFault);
+  EXPECT_THROW(CallCheck(Entry(library, 5), true, first.Text(), second.Text(), L"Vrifax.dll"), ECheckLibraryFault);
   EXPECT_TRUE(KeepsStringContract(first));
   EXPECT_FALSE(KeepsStringContract(second));
   EXPECT_NE(first.Block(), nullptr);
@@ -232,15 +232,15 @@ TEST(LibraryGuard, ALibraryThatReleasesItselfReturnsAndIsNeverCalledAgain) {
   CountedString text(u"7707083893", SharedMemoryAllocator());
   // Its own release took the command's reference: the call's kept it loaded
   // until the call had returned, and the verdict stands.
-  EXPECT_EQ(CallCheck(entry, false, text.Text(), nullptr), 1);
+  EXPECT_EQ(CallCheck(entry, false, text.Text(), nullptr, L"Vrifax.dll"), 1);
   EXPECT_FALSE(Loaded(entry)) << "gone once the call's reference went";
   try {
-    CallCheck(entry, false, text.Text(), nullptr);
+    CallCheck(entry, false, text.Text(), nullptr, L"Vrifax.dll");
     ADD_FAILURE() << "a library no longer loaded was called";
   } catch (const ECheckLibraryFault&) {
     ADD_FAILURE() << "a call into freed memory";
   } catch (const EError& e) {
-    EXPECT_EQ(e.Message(), u"The check library is no longer loaded: it released itself");
+    EXPECT_EQ(e.Message(), u"The check library \"Vrifax.dll\" is no longer loaded: it released itself");
   }
   ReleaseCheckLibrary(library);  // not released a second time
 }
