@@ -559,7 +559,7 @@ int TApplication::Run() {
   for (;;) {
     // What a callback of ours kept while a system call ran it (during
     // start-up, the last message, or a modal loop inside it) is shown now.
-    if (const std::exception_ptr kept = TakeCallbackError()) HandleException(kept);
+    ShowKeptCallbackError();
     try {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == 0 || got == -1) break;  // the quit request, or no queue left
@@ -570,7 +570,7 @@ int TApplication::Run() {
       HandleException(std::current_exception());
     }
   }
-  if (const std::exception_ptr kept = TakeCallbackError()) HandleException(kept);
+  ShowKeptCallbackError();
   DestroyForms();
   return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }
@@ -592,6 +592,10 @@ void TApplication::ActivateMainForm() {
 }
 
 void TApplication::HandleException(const std::exception_ptr& e) { ShowException(e); }
+
+void ShowKeptCallbackError() noexcept {
+  if (const std::exception_ptr kept = TakeCallbackError()) ShowException(kept);
+}
 
 LRESULT CALLBACK TApplication::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   if (msg == WM_NCCREATE) {

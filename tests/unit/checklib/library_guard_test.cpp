@@ -252,18 +252,17 @@ bool HasTaskDialog() {
   return controls && GetProcAddress(controls, "TaskDialogIndirect");
 }
 
+BOOL CALLBACK CountVisibleDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = L"";
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) ++*reinterpret_cast<int*>(found);
+  return TRUE;
+}
+
 // Returns the number of visible dialog windows of this thread.
 int VisibleDialogs() {
   int count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) -> BOOL {
-        wchar_t name[16] = L"";
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) ++*reinterpret_cast<int*>(found);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(GetCurrentThreadId(), &CountVisibleDialog, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 
