@@ -172,4 +172,17 @@ TEST(Guard, ALibraryThatReleasesItselfGivesItsVerdict) {
   EXPECT_EQ(s.Close(), 0u);
 }
 
+#if defined(__i386__)
+TEST(Guard, ACppExceptionOfAStaticMinGWLibraryEndsThe32BitProgram) {
+  // The documented limit: the library's own DWARF unwinder finds no
+  // handler in its frames, cannot see the program's, and calls
+  // std::terminate; the process ends with exit code 3 before any guard of
+  // the program runs. When this changes, so must the help file.
+  const std::wstring dir = ProductWith(L"cppthrow-i386", L"cppthrow");
+  Session s = Session::Start(dir + L"\\Tessarin.exe", dir);
+  s.Click(L"Button1");
+  EXPECT_EQ(s.WaitExit(30000), 3u);
+}
+#endif
+
 }  // namespace
