@@ -42,7 +42,8 @@ struct DescendantSearch {
   HWND found;
 };
 
-BOOL CALLBACK MatchDescendant(HWND child, LPARAM param) {
+// Called by EnumChildWindows: nothing in it raises.
+BOOL CALLBACK MatchDescendant(HWND child, LPARAM param) noexcept {
   auto* search = reinterpret_cast<DescendantSearch*>(param);
   if (GetDlgCtrlID(child) != search->id) return TRUE;
   search->found = child;
@@ -96,14 +97,29 @@ void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
   try {
     entry = FindEntryPoint(library, row.ordinal, kLibraryName);
   } catch (...) {
-    FreeLibrary(library);  // nothing to do if this fails; the lookup's error is the one shown
+    try {
+      ReleaseCheckLibrary(library);
+    } catch (...) {
+      // The lookup's error is the one shown; a fault of the release is not.
+    }
     throw;
   }
   const bool twoFields = row.secondEditId != 0;
   CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
   CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),
                        SharedMemoryAllocator());
-  const bool valid = CallCheck(entry, twoFields, first.Text(), second.Text()) != 0;
+  bool valid = false;
+  try {
+    valid = CallCheck(entry, twoFields, first.Text(), second.Text(), kLibraryName) != 0;
+  } catch (...) {
+    // A string the library changed before its fault is not released either.
+    KeepsStringContract(first);
+    KeepsStringContract(second);
+    throw;
+  }
+  const bool firstKept = KeepsStringContract(first);
+  const bool secondKept = KeepsStringContract(second);
+  if (!firstKept || !secondKept) throw EError(StringContractBroken(kLibraryName));
   ShowVerdict(mainWindow, row, applicationTitle, valid);
-  FreeLibrary(library);  // the strings follow as they go out of scope
+  ReleaseCheckLibrary(library);  // the strings follow as they go out of scope
 }

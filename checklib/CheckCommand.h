@@ -36,8 +36,10 @@ const CheckCommandRow& CheckCommandFor(int buttonId);
 
 // Runs one check command for the main window: existence test of "Vrifax.dll",
 // load, lookup by ordinal, read the edit(s) (found by id among mainWindow's
-// descendants), call (guarded against faults inside the library), verdict
-// dialog, release. Raises EError (platform/Errors.h) for what the default
-// exception display must show.
+// descendants), call (load, call and release guarded against whatever the
+// library does), the strings checked, verdict dialog, release. Raises
+// EError (platform/Errors.h) for what the default exception display must
+// show, in place of the verdict also when the library freed or changed a
+// string it was given (that string is then left allocated).
 void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
                      const std::wstring& applicationTitle);

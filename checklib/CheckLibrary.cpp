@@ -35,6 +35,8 @@ struct CallArguments {
   unsigned char result;
 };
 
+// Only these run inside the guard frame: the library's code and the system
+// calls that run it, nothing of the program's own that could raise.
 void CallEntryPoint(void* context) {
   auto* call = static_cast<CallArguments*>(context);
   void* entry = reinterpret_cast<void*>(call->entry);
@@ -43,6 +45,39 @@ void CallEntryPoint(void* context) {
   } else {
     call->result = reinterpret_cast<TCheckOne>(entry)(call->first);
   }
+}
+
+struct LoadArguments {
+  const wchar_t* path;
+  HMODULE library;
+  DWORD error;
+};
+
+void LoadInGuard(void* context) {
+  auto* load = static_cast<LoadArguments*>(context);
+  load->library = LoadLibraryExW(load->path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  load->error = GetLastError();
+}
+
+void ReleaseInGuard(void* context) {
+  // A failure leaves nothing to do: the reference is the library's problem now.
+  (void)FreeLibrary(static_cast<HMODULE>(context));
+}
+
+// Returns whether module is still a loaded module (not one that went away).
+bool StillLoaded(HMODULE module) {
+  HMODULE found = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(module), &found) &&
+         found == module;
+}
+
+// Releases a reference under the guard; returns false with *fault filled
+// when the library's DllMain faulted.
+bool ReleaseGuarded(HMODULE library, LibraryFault* fault) {
+  fault->library = library;
+  return CallGuarded(&ReleaseInGuard, library, fault);
 }
 
 }  // namespace
@@ -70,9 +105,13 @@ std::wstring InCurrentDirectory(const std::wstring& name) {
 HMODULE LoadCheckLibrary(const std::wstring& path) {
   DWORD previousMode = 0;
   const BOOL modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
-  HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  const DWORD error = GetLastError();
+  LoadArguments load{path.c_str(), nullptr, 0};
+  LibraryFault fault;
+  const bool returned = CallGuarded(&LoadInGuard, &load, &fault);
   if (modeSet) SetThreadErrorMode(previousMode, nullptr);  // back as it was
+  if (!returned) throw ECheckLibraryFault(fault);  // the loader keeps what it loaded
+  HMODULE library = load.library;
+  const DWORD error = load.error;
   if (!library) {
     const std::wstring name = FileNameOf(path);
     throw EError(ToU16(L"Cannot load the check library \"" + name + L"\". " +
@@ -90,10 +129,46 @@ FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring
                      std::to_wstring(number) + L". " + SystemReason(error, libraryName)));
 }
 
+void ReleaseCheckLibrary(HMODULE library) {
+  if (!StillLoaded(library)) return;
+  LibraryFault fault;
+  if (!ReleaseGuarded(library, &fault)) throw ECheckLibraryFault(fault);
+}
+
 unsigned char CallCheck(FARPROC entry, bool twoArguments, const char16_t* first,
-                        const char16_t* second) {
+                        const char16_t* second, const std::wstring& libraryName) {
+  // The call's own reference: a library that releases itself during the
+  // call stays loaded until the call has returned.
+  HMODULE held = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(entry)), &held)) {
+    throw EError(ToU16(L"The check library \"" + libraryName +
+                       L"\" is no longer loaded: it released itself"));
+  }
   CallArguments call{entry, twoArguments, first, second, 0};
   LibraryFault fault;
-  if (!CallGuarded(&CallEntryPoint, &call, &fault)) throw ECheckLibraryFault(fault);
+  fault.library = held;
+  if (!CallGuarded(&CallEntryPoint, &call, &fault)) {
+    // Described while the library is surely still loaded.
+    const ECheckLibraryFault raised(fault);
+    LibraryFault releaseFault;
+    (void)ReleaseGuarded(held, &releaseFault);  // the call's fault is the one reported
+    throw raised;
+  }
+  LibraryFault releaseFault;
+  if (!ReleaseGuarded(held, &releaseFault)) throw ECheckLibraryFault(releaseFault);
   return call.result;
+}
+
+bool KeepsStringContract(CountedString& text) {
+  if (!text.Block()) return true;
+  if (MemoryReadable(text.Block(), text.BlockSize()) && text.Intact()) return true;
+  text.Abandon();
+  return false;
+}
+
+std::u16string StringContractBroken(const std::wstring& libraryName) {
+  return ToU16(L"The check library \"" + libraryName +
+               L"\" broke the string contract: it freed or changed a string it was given. "
+               L"The string is left allocated.");
 }

@@ -1,9 +1,12 @@
 // The check library as the program uses it: loaded from the very file that
-// was found, looked up by ordinal, called under the guard.
+// was found, looked up by ordinal, called and released under the guard
+// (checklib/GuardedCall.h), since the library's own code runs in each of
+// the three: its DllMain in the load and the release, its check in the call.
 //
 //   HMODULE library = LoadCheckLibrary(InCurrentDirectory(L"Vrifax.dll"));
 //   FARPROC entry = FindEntryPoint(library, CheckOrdinal::INN, L"Vrifax.dll");
-//   bool valid = CallCheck(entry, false, text, nullptr) != 0;   // guarded
+//   bool valid = CallCheck(entry, false, text, nullptr, L"Vrifax.dll") != 0;  // guarded
+//   ReleaseCheckLibrary(library);
 //
 // Windows only.
 #pragma once
@@ -12,6 +15,7 @@
 
 #include <string>
 
+#include "checklib/CountedString.h"
 #include "checklib/VrifaxApi.h"
 
 // Returns the full path of the entry `name` in the current directory, the
@@ -20,9 +24,14 @@ std::wstring InCurrentDirectory(const std::wstring& name);
 
 // Loads the library from exactly this path, its own dependencies resolved
 // from its folder first; raises EError naming the file (by its file name)
-// and the system's reason when it does not load. No error box of the
-// system's own.
+// and the system's reason when it does not load, ECheckLibraryFault when
+// its DllMain faults. No error box of the system's own.
 HMODULE LoadCheckLibrary(const std::wstring& path);
+
+// Releases one reference to the library under the guard, unless the
+// library is no longer loaded (it released references it did not own);
+// raises ECheckLibraryFault when its DllMain faults.
+void ReleaseCheckLibrary(HMODULE library);
 
 // Returns the entry point with this ordinal; for a missing one EError names
 // the library and the ordinal. The library stays loaded either way.
@@ -31,8 +40,22 @@ FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring
 // Calls the entry point with one or two counted strings (null for empty)
 // under the guard and returns its one-byte verdict; raises
 // ECheckLibraryFault (checklib/GuardedCall.h) when a fault ends the call.
+// The call holds a reference to the library of its own, so a library that
+// releases itself inside it still returns into loaded code; EError naming
+// libraryName when the library holding the entry point is no longer loaded
+// (nothing is called).
 unsigned char CallCheck(FARPROC entry, bool twoArguments, const char16_t* first,
-                        const char16_t* second);
+                        const char16_t* second, const std::wstring& libraryName);
+
+// Returns whether the library left a counted string that it was given as
+// it was (header and terminator); a string it changed (freed, or changed
+// its reference count or length) is abandoned: left allocated, never
+// released by us, since the block may be the heap's again.
+bool KeepsStringContract(CountedString& text);
+
+// Returns the message that replaces the verdict when the library broke the
+// string contract.
+std::u16string StringContractBroken(const std::wstring& libraryName);
 
 // Returns the file name part of a path.
 std::wstring FileNameOf(const std::wstring& path);

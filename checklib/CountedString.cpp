@@ -19,6 +19,7 @@ CountedString::CountedString(std::u16string_view text, const CountedStringAlloca
   }
   block_ = static_cast<unsigned char*>(allocator.allocate(CountedStringBlockSize(text.size())));
   if (!block_) throw std::bad_alloc();
+  length_ = text.size();
   CountedStringHeader header{};
   header.codePage = kCountedStringCodePage;
   header.elementSize = kCountedStringElementSize;
@@ -36,8 +37,23 @@ CountedString::~CountedString() {
 }
 
 CountedString::CountedString(CountedString&& other) noexcept
-    : allocator_(other.allocator_), block_(other.block_) {
+    : allocator_(other.allocator_), block_(other.block_), length_(other.length_) {
   other.block_ = nullptr;
+}
+
+std::size_t CountedString::BlockSize() const {
+  return block_ ? CountedStringBlockSize(length_) : 0;
+}
+
+bool CountedString::Intact() const {
+  if (!block_) return true;
+  CountedStringHeader header{};
+  std::memcpy(&header, block_, sizeof header);
+  char16_t terminator = 1;
+  std::memcpy(&terminator, block_ + sizeof header + length_ * sizeof(char16_t), sizeof terminator);
+  return header.codePage == kCountedStringCodePage &&
+         header.elementSize == kCountedStringElementSize && header.refCount == 1 &&
+         header.length == static_cast<std::int32_t>(length_) && terminator == 0;
 }
 
 const char16_t* CountedString::Text() const {

@@ -31,9 +31,24 @@ class CountedString {
   // Returns the pointer to the first code unit, or null for an empty text.
   const char16_t* Text() const;
 
+  // Returns the block (header, code units, terminator) and its size in
+  // bytes; null and 0 for an empty text or an abandoned string.
+  const void* Block() const { return block_; }
+  std::size_t BlockSize() const;
+
+  // Returns whether the header and the terminator still read as they were
+  // written (code page, element size, reference count 1, length, zero
+  // after the last code unit). The block must be readable.
+  bool Intact() const;
+
+  // Gives the block up without releasing it: someone else changed it, so it
+  // may no longer be ours to release.
+  void Abandon() { block_ = nullptr; }
+
  private:
   const CountedStringAllocator* allocator_;
   unsigned char* block_ = nullptr;  // header, code units, terminator
+  std::size_t length_ = 0;          // code units, as written
 };
 
 // Returns the number of bytes of the block that holds a text of the given

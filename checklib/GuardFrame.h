@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 struct LibraryFault;
 
 // Returns true when fn(context) returned; false when an exception that the
@@ -14,15 +16,11 @@ struct LibraryFault;
 // handlers have run and *fault has been filled.
 bool CallInGuardFrame(void (*fn)(void* context), void* context, LibraryFault* fault);
 
-// Returns whether an exception that reached the guard frame ends the call:
-// every one but the informational kind and this program's own C++
-// exceptions, which pass on to their catch.
-bool EndsGuardedCall(const EXCEPTION_RECORD& record);
-
-// Copies what a fault report needs out of the exception record.
+// Copies what a fault report needs out of the exception record: the code,
+// flags, address and parameters, and for a C++ exception of GCC's run-time
+// the name of its type where it lies readable in the library's image. Reads
+// nothing that it has not checked readable.
 void RecordFault(const EXCEPTION_RECORD& record, LibraryFault* fault);
 
-// True for the exception flags of an unwind, when a handler only passes.
-inline bool IsUnwinding(const EXCEPTION_RECORD& record) {
-  return (record.ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0;
-}
+// Returns whether every byte of [address, address + size) can be written now.
+bool MemoryWritable(const void* address, std::size_t size);

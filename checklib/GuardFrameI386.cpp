@@ -1,10 +1,13 @@
 // The i386 guard frame: a registration record of ours on the fs:[0]
 // handler chain for the length of the call. Records that the library
 // pushes come before it, so the dispatcher asks our handler only after the
-// library's own handlers have declined the exception. To end the call the
-// handler unwinds the chain down to our record (RtlUnwind runs the
-// library's unwind handlers) and jumps back into CallInGuardFrame, which
-// takes the record off the chain on every way out.
+// library's own handlers have declined the exception. Whatever reaches our
+// handler ends the call, whatever its code or its flags (only the library
+// runs above our record, so a record flagged as an unwind is the
+// library's too): the handler unwinds the chain down to our record
+// (RtlUnwind runs the library's unwind handlers, not ours) and jumps back
+// into CallInGuardFrame, which takes the record off the chain on every way
+// out. C++ exceptions of GCC's i386 run-time (DWARF) never meet the record.
 #if defined(__i386__)
 
 #include "checklib/GuardFrame.h"
@@ -54,10 +57,15 @@ namespace {
 
 EXCEPTION_DISPOSITION NTAPI GuardFrameHandler(EXCEPTION_RECORD* record, void* frame,
                                               CONTEXT* /*context*/, void* /*dispatch*/) {
-  if (IsUnwinding(*record) || !EndsGuardedCall(*record)) return ExceptionContinueSearch;
   auto* registration = static_cast<GuardRegistration*>(frame);
-  RecordFault(*record, registration->fault);
-  TessarinUnwindChainTo(frame, record);
+  // An exception raised while the unwind runs the library's unwind
+  // handlers is not reported over the first, and leaves the rest of the
+  // chain for CallInGuardFrame to drop.
+  if (!registration->fault->ending) {
+    registration->fault->ending = true;
+    RecordFault(*record, registration->fault);
+    TessarinUnwindChainTo(frame, record);
+  }
   __builtin_longjmp(registration->jump, 1);
 }
 

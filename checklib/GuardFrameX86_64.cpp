@@ -1,13 +1,17 @@
 // The x86_64 guard frame: TessarinGuardedInvoke calls the library through a
 // thunk whose unwind information names TessarinGuardFrameHandler, so the
 // dispatcher asks it only after every frame of the library has declined the
-// exception. To end the call the handler unwinds to the thunk's exit
-// (RtlUnwindEx), which runs the library's unwind handlers on the way, and
-// the thunk returns 0.
+// exception. Whatever reaches it ends the call, whatever its code or flags:
+// the handler unwinds to the thunk's exit (RtlUnwindEx), which runs the
+// library's unwind handlers on the way, and the thunk returns 0. The
+// handler is an exception handler only, so the system does not call it for
+// that unwind.
 #if defined(__x86_64__)
 
 #include "checklib/GuardFrame.h"
 #include "checklib/GuardedCall.h"
+
+#include <unwind.h>
 
 extern "C" {
 int TessarinGuardedInvoke(void (*fn)(void*), void* context, LibraryFault* fault);
@@ -97,23 +101,50 @@ TessarinGuardedInvokeUnwound:
 )");
 
 namespace {
+
 constexpr int kFaultSlot = 192;  // offset of the fault pointer in the thunk's frame
+constexpr DWORD kGccThrow = 0x20474343;
+
+// A C++ exception of a GCC-built library: its unwind handlers run cleanups
+// (destructors) on the way and then resume the unwind from the target that
+// GCC's run-time keeps in the exception object, which a catch of GCC's
+// would have set. It is set to our exit here, so the resumed unwind ends
+// the call too. The object is the library's; only those three words are
+// written, and only where they can be.
+void ResumeUnwindsTo(const EXCEPTION_RECORD& record, void* frame) {
+  if (record.ExceptionCode != kGccThrow || record.NumberParameters < 1) return;
+  auto* unwind = reinterpret_cast<_Unwind_Exception*>(record.ExceptionInformation[0]);
+  if (!MemoryWritable(unwind, sizeof *unwind)) return;
+  // "GNU" in the top bytes of the class: an exception object of a GCC run-time.
+  if ((unwind->exception_class >> 40) != 0x474E55) return;
+  unwind->private_[1] = reinterpret_cast<_Unwind_Word>(frame);
+  unwind->private_[2] = reinterpret_cast<_Unwind_Word>(TessarinGuardedInvokeUnwound);
+  unwind->private_[3] = 0;
 }
+
+}  // namespace
 
 EXCEPTION_DISPOSITION TessarinGuardFrameHandler(EXCEPTION_RECORD* record, void* frame,
                                                 CONTEXT* /*context*/,
                                                 DISPATCHER_CONTEXT* dispatch) {
-  if (IsUnwinding(*record) || !EndsGuardedCall(*record)) return ExceptionContinueSearch;
   auto* fault = *reinterpret_cast<LibraryFault**>(static_cast<char*>(frame) + kFaultSlot);
-  RecordFault(*record, fault);
-  // Does not return: resumes at the thunk's exit with 0 in rax.
+  // An exception raised while the unwind below runs the library's unwind
+  // handlers is not reported over the first: it unwinds to the same exit.
+  if (!fault->ending) {
+    fault->ending = true;
+    RecordFault(*record, fault);
+  }
+  ResumeUnwindsTo(*record, frame);
+  // Does not return: resumes at the thunk's exit.
   RtlUnwindEx(frame, TessarinGuardedInvokeUnwound, record, nullptr, dispatch->ContextRecord,
               dispatch->HistoryTable);
   return ExceptionContinueSearch;
 }
 
 bool CallInGuardFrame(void (*fn)(void*), void* context, LibraryFault* fault) {
-  return TessarinGuardedInvoke(fn, context, fault) != 0;
+  // The exit's rax is not always ours (a resumed unwind of GCC's sets its
+  // own): whether the handler ended the call decides.
+  return TessarinGuardedInvoke(fn, context, fault) != 0 && !fault->ending;
 }
 
 #endif

@@ -1,19 +1,27 @@
-// A call into the check library that survives a fault inside it: an access
-// violation, a division by zero or an exception of the library's own
-// run-time ends the call, and the caller learns what happened instead of the
-// process dying.
+// A call into the check library that survives whatever the library does
+// inside it: an access violation, a division by zero, an exception of the
+// library's own run-time (a C++ exception of a MinGW-built library
+// included), an informational exception it leaves unhandled, a touch of a
+// guard page or a record that claims to be an unwind all end the call, and
+// the caller learns what happened instead of the process dying.
 //
 //   LibraryFault fault;
+//   fault.library = library;   // names the library in the report
 //   if (!CallGuarded(&CallCheck, &args, &fault)) throw ECheckLibraryFault(fault);
 //
 // The call runs inside a frame of ours that the system's exception
 // dispatcher reaches only after every frame of the library has declined the
 // exception (GuardFrame.h): a library that raises and handles its own
-// exceptions, or calls something that does, keeps its answer. What it leaves
-// unhandled ends the call, after the library's own unwind handlers have run.
-// C++ exceptions of this program's own run-time (the SEH codes of GCC on
-// x86_64) and informational exceptions pass through untouched. After a stack
-// overflow the thread's guard page is put back (StackGuard.h). Windows only.
+// exceptions, or calls something that does, keeps its answer. Whatever
+// reaches our frame ends the call, after the library's own unwind handlers
+// have run; nothing of the library's (record or exception object) is handed
+// to the program's C++ run-time. Only the library runs inside the frame.
+//
+// The program's floating-point state is its own: the x87 control word and
+// MXCSR are saved before the call and restored on every way out; after a
+// fault the x87 stack is emptied and the direction flag cleared too. After
+// a stack overflow the thread's guard page is put back (StackGuard.h).
+// Windows only.
 #pragma once
 
 #include <windows.h>
@@ -24,22 +32,40 @@
 
 // What ended a guarded call.
 struct LibraryFault {
+  // In: the library that is called, or null. Its file name goes into the
+  // report, and the type of a C++ exception is read only from its image.
+  HMODULE library = nullptr;
+
   DWORD code = 0;            // the exception code, e.g. EXCEPTION_ACCESS_VIOLATION
+  DWORD flags = 0;           // the record's flags, as raised
   void* address = nullptr;   // where it was raised
   DWORD parameterCount = 0;  // of the exception record
   ULONG_PTR parameters[EXCEPTION_MAXIMUM_PARAMETERS] = {};
   bool guardRestored = false;  // a stack overflow only: the guard page is back
+  // A C++ exception of GCC's run-time: the mangled name of its type, copied
+  // out of the library's image; empty when it could not be read safely.
+  char cppType[128] = {};
+  bool ending = false;  // internal: the guard frame is ending the call
 };
 
-// Returns true when fn(context) returned; false when a fault inside it ended
-// the call, *fault then describing it. Raises EError when the guard cannot
-// be installed (nothing is called then).
+// Returns true when fn(context) returned; false when an exception inside it
+// ended the call, *fault then describing it. Raises EError when the guard
+// cannot be installed (nothing is called then).
 bool CallGuarded(void (*fn)(void* context), void* context, LibraryFault* fault);
 
 // Returns the text that names the fault, its address, the module that holds
-// that address and, for an access violation, the address accessed, e.g.
-// "Access violation at address 6F2C1234 in module 'Vrifax.dll'. Read of address 00000010".
+// that address, the library called when that is another module and, for an
+// access violation, the address accessed, e.g.
+// "Access violation at address 6F2C1234 in module 'Vrifax.dll'. Read of address 00000010",
+// "C++ exception std::runtime_error at address 7B01A2C4 in module 'KERNELBASE.dll'
+//  during a call into 'Vrifax.dll'".
 std::wstring DescribeFault(const LibraryFault& fault);
+
+// Returns whether every byte of [address, address + size) can be read now.
+bool MemoryReadable(const void* address, std::size_t size);
+
+// Returns the file name of the module that holds address, or L"".
+std::wstring ModuleNameAt(const void* address);
 
 // Raised by a check command whose call into the library ended in a fault.
 class ECheckLibraryFault : public EError {

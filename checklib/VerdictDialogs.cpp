@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "platform/CallbackError.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -41,7 +42,9 @@ constexpr wchar_t kPreviousProcedure[] = L"Tessarin.TaskDialogProcedure";
 // Esc (IDCANCEL) presses the one OK button. Some task dialog implementations
 // ignore a cancellation that no Cancel button stands for, so it is turned
 // into OK before the dialog sees it.
-LRESULT CALLBACK EscAnswersOk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+// Called by the system: nothing in it raises, and what the dialog's own
+// procedure calls of ours keeps its errors itself.
+LRESULT CALLBACK EscAnswersOk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   auto previous = reinterpret_cast<WNDPROC>(GetPropW(dialog, kPreviousProcedure));
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
     wParam = MAKEWPARAM(IDOK, HIWORD(wParam));
@@ -60,17 +63,34 @@ void AnswerEscWithOk(HWND dialog) {
   SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EscAnswersOk));
 }
 
+struct DialogContext {
+  HWND owner;
+  void (*onShown)(HWND dialog);
+};
+
+void OnCreated(HWND dialog, const DialogContext& context) {
+  CentreOnWorkArea(dialog, context.owner);
+  AnswerEscWithOk(dialog);
+  if (context.onShown) context.onShown(dialog);
+}
+
+// Called by comctl32 inside the dialog's modal loop: an error is kept for
+// after TaskDialogIndirect, and the dialog closed as by its OK button, so
+// that the owner is enabled again and no dialog is left behind.
 HRESULT CALLBACK TaskDialogEvents(HWND dialog, UINT notification, WPARAM, LPARAM,
-                                  LONG_PTR owner) {
-  if (notification == TDN_CREATED) {
-    CentreOnWorkArea(dialog, reinterpret_cast<HWND>(owner));
-    AnswerEscWithOk(dialog);
+                                  LONG_PTR data) noexcept {
+  try {
+    if (notification == TDN_CREATED) OnCreated(dialog, *reinterpret_cast<const DialogContext*>(data));
+  } catch (...) {
+    KeepCallbackError(std::current_exception());
+    PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);  // fails only for a window already gone
   }
   return S_OK;
 }
 
 void ShowTaskDialog(TaskDialogIndirectFn taskDialog, HWND owner, const std::wstring& title,
-                    const std::wstring& text) {
+                    const std::wstring& text, void (*onShown)(HWND)) {
+  const DialogContext context{owner, onShown};
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner;
@@ -80,8 +100,9 @@ void ShowTaskDialog(TaskDialogIndirectFn taskDialog, HWND owner, const std::wstr
   config.pszContent = text.c_str();
   config.nDefaultButton = IDOK;
   config.pfCallback = &TaskDialogEvents;
-  config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(&context);
   const HRESULT result = taskDialog(&config, nullptr, nullptr, nullptr);
+  RaiseKeptCallbackError();
   if (FAILED(result)) {
     throw EError(u"The message dialog cannot be shown");
   }
@@ -89,10 +110,11 @@ void ShowTaskDialog(TaskDialogIndirectFn taskDialog, HWND owner, const std::wstr
 
 }  // namespace
 
-void ShowPlainMessage(HWND owner, const std::wstring& title, const std::wstring& text) {
+void ShowPlainMessage(HWND owner, const std::wstring& title, const std::wstring& text,
+                      void (*onShown)(HWND)) {
   static const TaskDialogIndirectFn taskDialog = FindTaskDialog();
   if (taskDialog) {
-    ShowTaskDialog(taskDialog, owner, title, text);
+    ShowTaskDialog(taskDialog, owner, title, text, onShown);
     return;
   }
   // Without task dialogs: a plain box with the same title, text and button.

@@ -13,8 +13,11 @@
 #include <string>
 
 // Shows text in the plain message dialog, modal over owner, and returns once
-// it is closed.
-void ShowPlainMessage(HWND owner, const std::wstring& title, const std::wstring& text);
+// it is closed. onShown, when given, runs once the dialog is up, from the
+// dialog's own callback: an exception it raises closes the dialog and is
+// raised here once the dialog is gone and the owner enabled again.
+void ShowPlainMessage(HWND owner, const std::wstring& title, const std::wstring& text,
+                      void (*onShown)(HWND dialog) = nullptr);
 
 // Shows the report box of a verdict: MessageBoxW owned by owner, caption
 // "Отчет о проверке ", the information icon for a valid identifier and the

@@ -92,6 +92,9 @@ int TApplication::Run() {
   }
   MSG msg{};
   for (;;) {
+    // What a callback of ours kept while a system call ran it (during
+    // start-up, the last message, or a modal loop inside it) is shown now.
+    ShowKeptCallbackError();
     try {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
       if (got == 0 || got == -1) break;  // the quit request, or no queue left
@@ -102,6 +105,7 @@ int TApplication::Run() {
       HandleException(std::current_exception());
     }
   }
+  ShowKeptCallbackError();
   DestroyForms();
   return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }
@@ -137,6 +141,10 @@ void TApplication::ActivateMainForm() {
 }
 
 void TApplication::HandleException(const std::exception_ptr& e) { ShowException(e); }
+
+void ShowKeptCallbackError() noexcept {
+  if (const std::exception_ptr kept = TakeCallbackError()) ShowException(kept);
+}
 
 LRESULT TApplication::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   const HWND hwnd = hwnd_.get();

@@ -314,23 +314,27 @@ void TEdit::Create(const CreateContext& ctx) {
   if (previous_ == nullptr) ThrowCreateFailed(Row().name);
 }
 
-LRESULT CALLBACK TEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK TEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   auto* self = reinterpret_cast<TEdit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return Guarded([&] { return self->HandleMessage(hwnd, msg, wp, lp); }, LRESULT{0});
+}
+
+LRESULT TEdit::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_LBUTTONDOWN: {
       // A click that gives the focus places the caret; it selects nothing.
-      self->mouseDown_ = true;
-      const LRESULT r = CallWindowProcW(self->previous_, hwnd, msg, wp, lp);
-      self->mouseDown_ = false;
+      mouseDown_ = true;
+      const LRESULT r = CallWindowProcW(previous_, hwnd, msg, wp, lp);
+      mouseDown_ = false;
       return r;
     }
     case WM_SETFOCUS: {
-      const LRESULT r = CallWindowProcW(self->previous_, hwnd, msg, wp, lp);
-      if (!self->mouseDown_) SendMessageW(hwnd, EM_SETSEL, 0, -1);
+      const LRESULT r = CallWindowProcW(previous_, hwnd, msg, wp, lp);
+      if (!mouseDown_) SendMessageW(hwnd, EM_SETSEL, 0, -1);
       return r;
     }
     default:
-      return CallPreviousProc(self->previous_, hwnd, msg, wp, lp);
+      return CallPreviousProc(previous_, hwnd, msg, wp, lp);
   }
 }
 
@@ -368,10 +372,14 @@ void TComboBox::Create(const CreateContext& ctx) {
   if (editPrevious_ == nullptr) ThrowCreateFailed(Row().name);
 }
 
-LRESULT CALLBACK TComboBox::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK TComboBox::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   auto* self = reinterpret_cast<TComboBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_KEYDOWN && wp == VK_RETURN) self->Commit();  // Enter validates the typed text
-  return CallPreviousProc(self->editPrevious_, hwnd, msg, wp, lp);
+  return Guarded(
+      [&] {
+        if (msg == WM_KEYDOWN && wp == VK_RETURN) self->Commit();  // Enter validates the typed text
+        return CallPreviousProc(self->editPrevious_, hwnd, msg, wp, lp);
+      },
+      LRESULT{0});
 }
 
 void TComboBox::Command(WORD code) {

@@ -191,7 +191,8 @@ class TEdit : public TControl {
   std::wstring Text() const { return Caption(); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM) noexcept;
+  LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   WNDPROC previous_ = nullptr;
   bool mouseDown_ = false;
 };
@@ -236,7 +237,7 @@ class TComboBox : public TControl {
   TNotifyEvent OnChange;
 
  private:
-  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM) noexcept;
   void Picked();
   void Edited();
   // Puts text into the field without the field's own notification.

@@ -1,25 +1,36 @@
 // Guarded: how the component layer keeps an exception from crossing a
-// system frame. Every window procedure of ours and the message loop run
-// their work through Guarded; what escapes goes to the default exception
-// display (ExceptionDisplay.cpp) and the window keeps running.
+// system frame. Every window procedure of ours runs its work through
+// Guarded; what escapes is kept (platform/CallbackError.h) and shown by the
+// default exception display (ExceptionDisplay.cpp) once the system call
+// that ran the procedure has returned, from the message loop; the window
+// keeps running.
 //
 //   return Guarded([&] { return self->HandleMessage(msg, wp, lp); }, LRESULT{0});
 #pragma once
 
 #include <exception>
 
+#include "platform/CallbackError.h"
+
 // Shows the current exception by the default exception display; safe to
 // call from any handler's catch (...), and never throws.
 void ShowException(const std::exception_ptr& e) noexcept;
 
-// Runs f and routes any exception it lets escape to the default display;
-// returns f's result, or fallback after an exception.
+// Shows, by the default display, the error that a callback of ours kept
+// while a system call ran it, if there is one (the message loop calls it
+// after each message).
+void ShowKeptCallbackError() noexcept;
+
+// Runs f for a callback that a system module calls (window and subclass
+// procedures): an exception it lets escape is kept and shown once the
+// system call has returned; returns f's result, or fallback after an
+// exception.
 template <class F, class R>
 R Guarded(F&& f, R fallback) noexcept {
   try {
     return f();
   } catch (...) {
-    ShowException(std::current_exception());
+    KeepCallbackError(std::current_exception());
     return fallback;
   }
 }

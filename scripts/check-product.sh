@@ -11,6 +11,41 @@ bad() { echo "FAIL $*"; fail=$((fail+1)); }
 system_dll='^(KERNEL32|USER32|GDI32|COMCTL32|SHELL32|ADVAPI32|OLE32|UXTHEME|msvcrt|SHLWAPI|COMDLG32|IMM32|VERSION)\.dll$'
 
 pe_kind() { objdump -f "$1" 2>/dev/null | sed -n 's/.*file format //p' | head -n1; }
+
+# Prints the number of entries of the image's SafeSEH handler table (the
+# load configuration's SEHandlerCount), 0 when it has none, "unreadable"
+# when the file is no PE image. With such a table Windows runs no exception
+# handler that the table does not list, the check library guard's frame
+# handler included; Wine does not check, so only this test sees it.
+safeseh_count() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+try:
+    pe = struct.unpack_from('<I', data, 0x3C)[0]
+    if data[pe:pe + 4] != b'PE\0\0':
+        raise ValueError
+    sections, optional_size = struct.unpack_from('<H12xH', data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from('<H', data, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    rva, size = struct.unpack_from('<II', data, directories + 8 * 10)
+    if rva == 0 or size == 0 or magic != 0x10B:
+        print(0)  # no load configuration, or a 64-bit one (no SafeSEH there)
+        sys.exit()
+    for i in range(sections):
+        header = optional + optional_size + 40 * i
+        virtual_size, address, raw_size, raw = struct.unpack_from('<IIII', data, header + 8)
+        if address <= rva < address + max(virtual_size, raw_size):
+            at = raw + rva - address
+            length = struct.unpack_from('<I', data, at)[0]
+            print(struct.unpack_from('<I', data, at + 0x44)[0] if length >= 0x48 else 0)
+            sys.exit()
+    raise ValueError
+except (ValueError, struct.error):
+    print('unreadable')
+PY
+}
 imports() { objdump -p "$1" 2>/dev/null | sed -n 's/^\s*DLL Name: //p'; }
 
 check_binary() {
@@ -18,6 +53,10 @@ check_binary() {
   [ -f "$f" ] || { bad "$1 is missing"; return; }
   kind=$(pe_kind "$f")
   [ "$kind" = "pei-i386" ] && ok "$1 is PE32 (i386)" || bad "$1 is '$kind', not pei-i386"
+  local handlers
+  handlers=$(safeseh_count "$f")
+  [ "$handlers" = "0" ] && ok "$1 has no SafeSEH handler table" \
+    || bad "$1 has a SafeSEH handler table ($handlers entries): Windows would refuse the guard's handler"
   for dll in $(imports "$f"); do
     if echo "$dll" | grep -Eqi "$system_dll" || { [ -n "$allowed" ] && echo "$dll" | grep -Eqi "^$allowed$"; }; then
       ok "$1 imports $dll"

@@ -8,8 +8,9 @@
 
 namespace vrifax_run {
 
-LibraryChecker::LibraryChecker(HMODULE library, const std::wstring& path) : library_(library) {
-  const std::wstring name = FileNameOf(path);
+LibraryChecker::LibraryChecker(HMODULE library, const std::wstring& path)
+    : library_(library), name_(FileNameOf(path)) {
+  const std::wstring& name = name_;
   for (const KindRow& row : kKinds) {
     Entry& entry = entries_[static_cast<std::size_t>(row.kind)];
     try {
@@ -21,7 +22,13 @@ LibraryChecker::LibraryChecker(HMODULE library, const std::wstring& path) : libr
 }
 
 LibraryChecker::~LibraryChecker() {
-  FreeLibrary(library_);  // at the end of the run; nothing to do if it fails
+  // At the end of the run, under the guard; a library that released itself
+  // is not released again, and a fault of its DllMain here has no line of
+  // the report left to go to.
+  try {
+    ReleaseCheckLibrary(library_);
+  } catch (const EError&) {
+  }
 }
 
 Verdict LibraryChecker::Check(Kind kind, std::u16string_view first, std::u16string_view second) {
@@ -30,13 +37,22 @@ Verdict LibraryChecker::Check(Kind kind, std::u16string_view first, std::u16stri
   if (!entry.address) return Verdict::Fault(entry.missing);
   CountedString firstText(first, SharedMemoryAllocator());
   CountedString secondText(row.twoFields ? second : std::u16string_view(), SharedMemoryAllocator());
+  Verdict verdict = Verdict::Fault("");
   try {
-    return Verdict::Of(CallCheck(entry.address, row.twoFields, firstText.Text(), secondText.Text()) != 0);
+    verdict = Verdict::Of(CallCheck(entry.address, row.twoFields, firstText.Text(), secondText.Text(), name_) != 0);
   } catch (const EError& e) {
-    // ECheckLibraryFault with the fault's description, or the guard that
-    // could not be installed.
-    return Verdict::Fault(ToUtf8(e.Message()));
+    // ECheckLibraryFault with the fault's description, a library that
+    // released itself, or the guard that could not be installed.
+    verdict = Verdict::Fault(ToUtf8(e.Message()));
   }
+  // A string the library freed or changed is left to it, and an answer
+  // gives way to saying so (a fault is reported as it is, as the window does).
+  const bool firstKept = KeepsStringContract(firstText);
+  const bool secondKept = KeepsStringContract(secondText);
+  if ((!firstKept || !secondKept) && verdict.kind != Verdict::Kind::Fault) {
+    return Verdict::Fault(ToUtf8(StringContractBroken(name_)));
+  }
+  return verdict;
 }
 
 }  // namespace vrifax_run

@@ -1,7 +1,9 @@
 // The check library as a verdict source, called exactly as the window calls
 // it (checklib/CheckLibrary.h): loaded once by its full path, each entry
 // point by ordinal, the fields as counted strings from borlndmm.dll, each
-// call under the guard. A fault ends one call, not the run.
+// call under the guard. A fault ends one call, not the run; so does a
+// library that frees or changes a string it was given (the string is left
+// to it) or that has released itself.
 //
 //   LibraryChecker library(LoadCheckLibrary(path), path);
 //   Verdict v = library.Check(Kind::Inn, u"7707083893", u"");
@@ -37,6 +39,7 @@ class LibraryChecker : public Checker {
   };
 
   HMODULE library_;
+  std::wstring name_;  // the library's file name, for the reports
   std::array<Entry, kKindCount> entries_;
 };
 

@@ -104,4 +104,45 @@ TEST(CountedString, MovedStringReleasesOnce) {
   EXPECT_EQ(g_live, 0);
 }
 
+TEST(CountedString, AnyChangeToHeaderOrTerminatorIsSeen) {
+  struct Case {
+    std::size_t offset;  // of the byte changed, from the block's start
+    const char* reason;
+  };
+  const std::u16string text = u"7707083893";
+  const Case cases[] = {
+      {0, "code page"},
+      {2, "element size"},
+      {4, "reference count: the library kept or released a reference"},
+      {8, "length"},
+      {12 + 2 * text.size(), "terminator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    CountedString s(text, kCounting);
+    EXPECT_EQ(s.BlockSize(), 12 + 2 * text.size() + 2);
+    EXPECT_TRUE(s.Intact());
+    auto* block = const_cast<unsigned char*>(static_cast<const unsigned char*>(s.Block()));
+    block[c.offset] ^= 0x01;
+    EXPECT_FALSE(s.Intact());
+    block[c.offset] ^= 0x01;
+    EXPECT_TRUE(s.Intact()) << "the code units themselves are the library's to read";
+  }
+  EXPECT_EQ(g_live, 0);
+}
+
+TEST(CountedString, AnAbandonedBlockIsNeverReleased) {
+  void* block = nullptr;
+  {
+    CountedString s(u"044525225", kCounting);
+    block = const_cast<void*>(s.Block());
+    s.Abandon();
+    EXPECT_EQ(s.Block(), nullptr);
+    EXPECT_EQ(s.BlockSize(), 0u);
+    EXPECT_TRUE(s.Intact()) << "nothing left to check";
+  }
+  EXPECT_EQ(g_live, 1) << "left to whoever changed it";
+  CountingRelease(block);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The guarded call against the test check libraries: what a library leaves
 // unhandled (a crash, a division by zero, an exception of its own run-time,
 // a stack overflow) ends the call, is described, and the next call works;
-// what a library handles itself keeps its answer.
+// what a library handles itself keeps its answer. More of what libraries
+// do: library_guard_test.cpp.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -175,10 +176,28 @@ TEST(GuardedCall, CallsAfterAFaultStillWork) {
   }
 }
 
-TEST(GuardedCall, OwnCppExceptionsPassThrough) {
+TEST(GuardedCall, ACppExceptionThatReachesTheGuardEndsTheCall) {
   LibraryFault fault;
+#if defined(__x86_64__)
+  // GCC raises its C++ exceptions as system exceptions here: one that no
+  // frame inside the call catches ends the call, and its object is never
+  // handed to a catch outside it.
+  bool caughtOutside = false;
+  try {
+    EXPECT_FALSE(CallGuarded([](void*) { throw std::runtime_error("thrown inside"); }, nullptr,
+                             &fault));
+  } catch (...) {
+    caughtOutside = true;
+  }
+  EXPECT_FALSE(caughtOutside);
+  EXPECT_EQ(fault.code, 0x20474343u);
+  EXPECT_STREQ(fault.cppType, "") << "a type is read only from the library's image";
+#else
+  // DWARF unwinding never meets the frame: the program's own exceptions
+  // pass through it, and it is taken off the chain on the way.
   EXPECT_THROW(CallGuarded([](void*) { throw std::runtime_error("ours"); }, nullptr, &fault),
                std::runtime_error);
+#endif
   // A caught exception inside the call is no fault either.
   EXPECT_TRUE(CallGuarded(
       [](void*) {
@@ -227,7 +246,7 @@ TEST(GuardedCall, ExceptionsOfOtherThreadsAreLeftToThem) {
   EXPECT_EQ(exitCode, 7u) << "the other thread went on after its exception";
 }
 
-TEST(GuardedCall, InformationalExceptionsPassThrough) {
+TEST(GuardedCall, InformationalExceptionsHandledByTheirRaiserKeepTheAnswer) {
   LibraryFault fault;
   // Debug output is an informational exception that its raiser handles.
   EXPECT_TRUE(CallGuarded([](void*) { OutputDebugStringW(L"guarded call test\n"); }, nullptr,

@@ -349,11 +349,14 @@ TEST(ExceptionDisplay, ForeignExceptionNamesClassModuleAndOffset) {
 
 TEST(ExceptionDisplay, HandlerExceptionIsShownAndTheWindowGoesOn) {
   g_form->throwing = [] { throw EError(u"Handler failed"); };
+  // The handler runs inside the system's button procedure: its error waits
+  // until that call has returned, and the message loop then shows it.
+  SendMessageW(Hwnd(ID_Button6), BM_CLICK, 0, 0);  // dispatch through the form
+  g_form->throwing = nullptr;
   SeenBox box;
   std::thread watcher = WatchBox(box);
-  SendMessageW(Hwnd(ID_Button6), BM_CLICK, 0, 0);  // dispatch through the form
+  ShowKeptCallbackError();
   watcher.join();
-  g_form->throwing = nullptr;
   EXPECT_EQ(g_form->lastHandler, "Button6Click");
   EXPECT_EQ(box.text, L"Handler failed.");
   EXPECT_TRUE(IsWindow(g_form->Handle()));

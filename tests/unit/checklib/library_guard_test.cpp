@@ -1,0 +1,294 @@
+// What real check libraries do and the program survives, through the same
+// calls as the check commands (load, lookup, call, release), against the
+// test check libraries of tests/fixtures/checklibs: exceptions that no
+// frame of the library handles, whatever their code or flags; the
+// floating-point state the library sets; counted strings it frees or
+// changes; a library that releases itself during the call; an error in a
+// callback of ours that the verdict dialog calls.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+
+#include "checklib/CheckLibrary.h"
+#include "checklib/CountedString.h"
+#include "checklib/FloatingPointState.h"
+#include "checklib/GuardedCall.h"
+#include "checklib/SharedMemoryAllocator.h"
+#include "checklib/VerdictDialogs.h"
+#include "platform/Errors.h"
+#include "sharemem/ShareMem.h"
+
+namespace {
+
+std::wstring FixturePath(const wchar_t* name) {
+  return std::wstring(TESSARIN_CHECKLIB_FIXTURES) + L"\\" + name + L"\\Vrifax.dll";
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+FARPROC Entry(HMODULE library, int ordinal) {
+  return FindEntryPoint(library, static_cast<CheckOrdinal>(ordinal), L"Vrifax.dll");
+}
+
+// Calls a one-argument check with a counted string of the shared heap.
+unsigned char CallOne(HMODULE library, int ordinal) {
+  CountedString text(u"7707083893", SharedMemoryAllocator());
+  return CallCheck(Entry(library, ordinal), false, text.Text(), nullptr, L"Vrifax.dll");
+}
+
+bool Contains(const std::u16string& text, const std::wstring& part) {
+  return text.find(std::u16string(part.begin(), part.end())) != std::u16string::npos;
+}
+
+TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
+  struct Case {
+    const wchar_t* fixture;
+    int ordinal;
+    DWORD code;
+    std::wstring start;  // of the message
+    std::wstring names;  // where the message names the library
+    const char* reason;
+  };
+  const Case cases[] = {
+#if defined(__x86_64__)
+      {L"cppthrow", 1, 0x20474343, L"C++ exception std::runtime_error at address ",
+       L" during a call into 'Vrifax.dll'", "a g++ library's exception, its type read from its image"},
+      {L"cppthrow", 4, 0x20474343, L"C++ exception std::runtime_error at address ",
+       L" during a call into 'Vrifax.dll'", "thrown from frames with destructors to run"},
+#endif
+      {L"informational", 1, 0x4A000001, L"External exception 4A000001 at address ",
+       L" during a call into 'Vrifax.dll'", "an informational code left unhandled"},
+      {L"guardpage", 1, STATUS_GUARD_PAGE_VIOLATION, L"Guard page violation at address ",
+       L" in module 'Vrifax.dll'", "a touch of the library's own guard page"},
+      {L"unwinding", 1, 0xE0554E57, L"External exception E0554E57 at address ",
+       L" in module 'Vrifax.dll'", "a record flagged as an unwind"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    HMODULE library = LoadCheckLibrary(FixturePath(c.fixture));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      try {
+        CallOne(library, c.ordinal);
+        ADD_FAILURE() << "the call returned";
+      } catch (const ECheckLibraryFault& e) {
+        EXPECT_EQ(e.Fault().code, c.code) << std::hex << e.Fault().code;
+        EXPECT_EQ(e.Message().rfind(std::u16string(c.start.begin(), c.start.end()), 0), 0u)
+            << Narrow(e.Message());
+        EXPECT_TRUE(Contains(e.Message(), c.names)) << Narrow(e.Message());
+      }
+      EXPECT_EQ(CallOne(library, 7), 1) << "the next check answers";
+    }
+    ReleaseCheckLibrary(library);
+  }
+}
+
+#if defined(__x86_64__)
+TEST(LibraryGuard, ALibrarysOwnCatchKeepsItsAnswer) {
+  HMODULE library = LoadCheckLibrary(FixturePath(L"cppthrow"));
+  EXPECT_EQ(CallOne(library, 5), 1) << "thrown and caught inside the library";
+  ReleaseCheckLibrary(library);
+}
+
+TEST(LibraryGuard, EndingACppExceptionRunsTheLibrarysDestructors) {
+  HMODULE library = LoadCheckLibrary(FixturePath(L"cppthrow"));
+  CountedString account(u"40702810900000000001", SharedMemoryAllocator());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
+    EXPECT_EQ(CallCheck(Entry(library, 6), true, account.Text(), nullptr, L"Vrifax.dll"), 1)
+        << "each of the four frames destroyed what it held";
+  }
+  ReleaseCheckLibrary(library);
+}
+#endif
+
+TEST(LibraryGuard, TheTypeOfACppExceptionIsReadOnlyFromTheLibrarysImage) {
+  // The guard is not told which library it calls: nothing is read.
+  LibraryFault fault;
+  EXPECT_FALSE(CallGuarded([](void*) { RaiseException(0x20474343, 0, 0, nullptr); }, nullptr,
+                           &fault));
+  EXPECT_STREQ(fault.cppType, "");
+  // A forged record whose parameter points nowhere: described, nothing read.
+  fault.library = GetModuleHandleW(nullptr);
+  EXPECT_FALSE(CallGuarded(
+      [](void*) {
+        const ULONG_PTR nowhere = 0x10;
+        RaiseException(0x20474343, 0, 1, &nowhere);
+      },
+      nullptr, &fault));
+  EXPECT_STREQ(fault.cppType, "");
+  EXPECT_EQ(DescribeFault(fault).rfind(L"C++ exception at address ", 0), 0u)
+      << Narrow(DescribeFault(fault));
+}
+
+// ---- Floating-point state -------------------------------------------------------
+
+// The program's own division by zero: masked, it gives infinity; unmasked,
+// it would end the test process.
+double DivideByZero() {
+  volatile double zero = 0.0;
+  return 1.0 / zero;
+}
+
+TEST(LibraryGuard, TheFixtureReallyChangesTheFloatingPointState) {
+  // Without the guard its load leaves the Pascal state behind.
+  const FloatingPointState ours = ReadFloatingPointState();
+  HMODULE library = LoadLibraryW(FixturePath(L"fpstate").c_str());
+  ASSERT_NE(library, nullptr);
+  const FloatingPointState after = ReadFloatingPointState();
+  RestoreFloatingPointState(ours, false);
+  EXPECT_EQ(after.x87Control & 0x1F3F, 0x1332 & 0x1F3F) << std::hex << after.x87Control;
+  EXPECT_EQ(after.mxcsr & 0xFFC0, 0x1900u) << std::hex << after.mxcsr;
+  FreeLibrary(library);
+  RestoreFloatingPointState(ours, false);
+}
+
+TEST(LibraryGuard, TheProgramsFloatingPointStateIsItsOwn) {
+  const FloatingPointState ours = ReadFloatingPointState();
+  auto expectOurs = [&](const char* after) {
+    const FloatingPointState now = ReadFloatingPointState();
+    EXPECT_EQ(now.x87Control, ours.x87Control) << after << std::hex << " " << now.x87Control;
+    EXPECT_EQ(now.mxcsr & 0xFFC0, ours.mxcsr & 0xFFC0) << after << std::hex << " " << now.mxcsr;
+    EXPECT_TRUE(X87StackEmpty()) << after;
+    EXPECT_TRUE(std::isinf(DivideByZero())) << after;
+  };
+  HMODULE library = LoadCheckLibrary(FixturePath(L"fpstate"));
+  expectOurs("the load");
+  EXPECT_EQ(CallOne(library, 1), 1);
+  expectOurs("a call that returned");
+  for (int fault = 0; fault < 3; ++fault) {
+    SCOPED_TRACE(fault);
+    EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
+    expectOurs("a fault with the x87 stack in use");
+  }
+  ReleaseCheckLibrary(library);
+  expectOurs("the release");
+}
+
+// ---- Counted strings ------------------------------------------------------------
+
+TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
+  struct Case {
+    int ordinal;
+    bool kept;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {1, false, "freed as its own: reference count 0, FreeMem"},
+      {4, false, "its length changed"},
+      {7, true, "left alone"},
+  };
+  HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    void* next = nullptr;
+    {
+      CountedString text(u"7707083893", SharedMemoryAllocator());
+      const std::size_t size = text.BlockSize();
+      EXPECT_EQ(CallCheck(Entry(library, c.ordinal), false, text.Text(), nullptr, L"Vrifax.dll"), 1);
+      EXPECT_EQ(KeepsStringContract(text), c.kept);
+      EXPECT_EQ(text.Block() != nullptr, c.kept) << "a changed string is given up";
+      // The heap may hand the freed block straight out again: the string
+      // going out of scope must not release it under its new owner.
+      next = GetMem(size);
+      ASSERT_NE(next, nullptr);
+    }
+    EXPECT_EQ(FreeMem(next), 0) << "the block allocated after the call is still allocated";
+  }
+  ReleaseCheckLibrary(library);
+}
+
+TEST(LibraryGuard, AStringFreedBeforeAFaultIsLeftToo) {
+  HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
+  CountedString first(u"40702810900000000001", SharedMemoryAllocator());
+  CountedString second(u"044525225", SharedMemoryAllocator());
+  EXPECT_THROW(CallCheck(Entry(library, 5), true, first.Text(), second.Text(), L"Vrifax.dll"), ECheckLibraryFault);
+  EXPECT_TRUE(KeepsStringContract(first));
+  EXPECT_FALSE(KeepsStringContract(second));
+  EXPECT_NE(first.Block(), nullptr);
+  EXPECT_EQ(second.Block(), nullptr);
+  EXPECT_EQ(StringContractBroken(L"Vrifax.dll"),
+            u"The check library \"Vrifax.dll\" broke the string contract: it freed or changed a "
+            u"string it was given. The string is left allocated.");
+}
+
+// ---- A library that releases itself ---------------------------------------------
+
+bool Loaded(FARPROC entry) {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(entry)), &module) != 0;
+}
+
+TEST(LibraryGuard, ALibraryThatReleasesItselfReturnsAndIsNeverCalledAgain) {
+  HMODULE library = LoadCheckLibrary(FixturePath(L"selfunload"));
+  const FARPROC entry = Entry(library, 1);
+  CountedString text(u"7707083893", SharedMemoryAllocator());
+  // Its own release took the command's reference: the call's kept it loaded
+  // until the call had returned, and the verdict stands.
+  EXPECT_EQ(CallCheck(entry, false, text.Text(), nullptr, L"Vrifax.dll"), 1);
+  EXPECT_FALSE(Loaded(entry)) << "gone once the call's reference went";
+  try {
+    CallCheck(entry, false, text.Text(), nullptr, L"Vrifax.dll");
+    ADD_FAILURE() << "a library no longer loaded was called";
+  } catch (const ECheckLibraryFault&) {
+    ADD_FAILURE() << "a call into freed memory";
+  } catch (const EError& e) {
+    EXPECT_EQ(e.Message(), u"The check library \"Vrifax.dll\" is no longer loaded: it released itself");
+  }
+  ReleaseCheckLibrary(library);  // not released a second time
+}
+
+// ---- Callbacks of ours that a system dialog calls -------------------------------
+
+bool HasTaskDialog() {
+  HMODULE controls = LoadLibraryW(L"comctl32.dll");
+  return controls && GetProcAddress(controls, "TaskDialogIndirect");
+}
+
+BOOL CALLBACK CountVisibleDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = L"";
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) ++*reinterpret_cast<int*>(found);
+  return TRUE;
+}
+
+// Returns the number of visible dialog windows of this thread.
+int VisibleDialogs() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &CountVisibleDialog, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+TEST(VerdictDialogs, AnErrorInTheDialogsCallbackClosesItAndIsRaisedAfterwards) {
+  if (!HasTaskDialog()) GTEST_SKIP() << "no task dialog here";
+  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                               100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  // The normal way first: the dialog is up, disables its owner, and OK closes it.
+  static bool ownerDisabled;
+  ownerDisabled = false;
+  ShowPlainMessage(owner, L"Tessarin", L"closed by OK", [](HWND dialog) {
+    ownerDisabled = !IsWindowEnabled(GetWindow(dialog, GW_OWNER));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(ownerDisabled) << "modal over its owner";
+  try {
+    ShowPlainMessage(owner, L"Tessarin", L"never answered",
+                     [](HWND) { throw EError(u"raised in the dialog's callback"); });
+    ADD_FAILURE() << "the error was lost";
+  } catch (const EError& e) {
+    EXPECT_EQ(e.Message(), u"raised in the dialog's callback");
+  }
+  EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is usable again";
+  EXPECT_EQ(VisibleDialogs(), 0) << "no dialog left behind";
+  DestroyWindow(owner);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The real vrifax-run.exe as a process over the test check libraries that
+// do what real libraries do (tests/fixtures/checklibs): whatever the
+// library leaves unhandled, whatever it does to the strings it is given or
+// to its own module, ends that one check with a line that says what
+// happened, the run goes on to the end of the corpus, and the tool exits
+// with 1 (a fault), not with the library's doing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  DWORD code = 0xFFFFFFFF;
+  std::string out;
+};
+
+// Owns a handle; closes it on every path.
+struct Handle {
+  HANDLE h = nullptr;
+  ~Handle() {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+// Runs vrifax-run.exe of dir there over the corpus; returns its exit code
+// and standard output (standard error goes to the console of the test).
+Result RunTool(const fs::path& dir, const std::wstring& corpus) {
+  Result result;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle readEnd, writeEnd;
+  if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0)) return ADD_FAILURE() << "CreatePipe", result;
+  SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);  // ours only; failure shows as a hang below
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writeEnd.h;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::wstring command = L"\"" + (dir / L"vrifax-run.exe").wstring() + L"\" \"" + corpus + L"\"";
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup,
+                      &process)) {
+    ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
+    return result;
+  }
+  Handle processHandle{process.hProcess}, threadHandle{process.hThread};
+  CloseHandle(writeEnd.h);  // the child holds its own copy; the pipe ends when it exits
+  writeEnd.h = nullptr;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd.h, buffer, sizeof buffer, &got, nullptr) && got > 0) result.out.append(buffer, got);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+  GetExitCodeProcess(process.hProcess, &result.code);
+  return result;
+}
+
+fs::path ToolFolder(const std::wstring& fixture) {
+  const fs::path dir = fs::path(VRIFAX_RUN_TMP) / (L"guard-" + fixture);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path product = VRIFAX_RUN_PRODUCT;
+  fs::copy_file(product / L"vrifax-run.exe", dir / L"vrifax-run.exe");
+  fs::copy_file(product / L"borlndmm.dll", dir / L"borlndmm.dll");
+  fs::copy_file(fs::path(VRIFAX_RUN_FIXTURES) / fixture / L"Vrifax.dll", dir / L"Vrifax.dll");
+  return dir;
+}
+
+std::vector<std::string> ListedLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("line ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The corpus faults.tsv: line 2 and 4 INN (ordinal 1), line 3 a
+// correspondent account with its BIK (ordinal 5), line 5 a pension number
+// (ordinal 4), line 6 an EGN (ordinal 10).
+const std::string kLine2 = "line 2: inn \"7707083893\": ";
+const std::string kLine3 = "line 3: ks \"30101810400000000225\" / \"044525225\": ";
+const std::string kLine4 = "line 4: inn \"1234567894\": ";
+const std::string kLine5 = "line 5: snils \"112-233-445 95\": ";
+const std::string kLine6 = "line 6: egn \"7523169263\": ";
+const std::string kContract =
+    "The check library \"Vrifax.dll\" broke the string contract: it freed or changed a string it "
+    "was given. The string is left allocated.";
+const std::string kGone = "The check library \"Vrifax.dll\" is no longer loaded: it released itself";
+
+TEST(VrifaxRunGuard, WhatTheLibraryDoesEndsOneCheckAndTheRunGoesOn) {
+  struct Case {
+    const wchar_t* fixture;
+    std::vector<std::string> lines;  // each listed line starts with one, in order
+    std::string names;               // and every fault line holds this
+  };
+  const Case cases[] = {
+#if defined(__x86_64__)
+      {L"cppthrow",
+       {kLine2 + "C++ exception std::runtime_error at address ",
+        kLine4 + "C++ exception std::runtime_error at address ",
+        kLine5 + "C++ exception std::runtime_error at address "},
+       " during a call into 'Vrifax.dll'"},
+#endif
+      {L"informational",
+       {kLine2 + "External exception 4A000001 at address ", kLine4 + "External exception 4A000001 at address "},
+       "'Vrifax.dll'"},
+      {L"guardpage", {kLine2 + "Guard page violation at address ", kLine4 + "Guard page violation at address "},
+       " in module 'Vrifax.dll'"},
+      {L"unwinding",
+       {kLine2 + "External exception E0554E57 at address ", kLine4 + "External exception E0554E57 at address "},
+       " in module 'Vrifax.dll'"},
+      {L"fpstate", {kLine5 + "Access violation at address "}, " in module 'Vrifax.dll'"},
+      {L"freestring",
+       {kLine2 + kContract, kLine3 + "Access violation at address ", kLine4 + kContract, kLine5 + kContract},
+       "Vrifax.dll"},
+      // Its first check releases the tool's reference; the call's own kept
+      // it loaded until it returned. Nothing is called in it after that.
+      {L"selfunload", {kLine3 + kGone, kLine4 + kGone, kLine5 + kGone, kLine6 + kGone}, "Vrifax.dll"},
+  };
+  const std::wstring corpus = (fs::path(VRIFAX_RUN_CORPORA) / L"faults.tsv").wstring();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
+    const Result r = RunTool(ToolFolder(c.fixture), corpus);
+    EXPECT_EQ(r.code, 1u) << r.out;
+    const std::vector<std::string> listed = ListedLines(r.out);
+    ASSERT_EQ(listed.size(), c.lines.size()) << r.out;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      EXPECT_EQ(listed[i].rfind(c.lines[i], 0), 0u) << listed[i];
+      EXPECT_NE(listed[i].find(c.names), std::string::npos) << listed[i];
+    }
+    EXPECT_NE(r.out.find("\ntotal              5 "), std::string::npos) << "every line checked:\n" << r.out;
+  }
+}
+
+}  // namespace
