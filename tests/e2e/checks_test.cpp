@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "ErrorDisplay.h"
 
 namespace {
 
@@ -116,19 +117,6 @@ void ExpectVerdict(const Dialog& d, const Command& c, bool valid) {
   } else {
     ExpectPlainDialog(d, valid ? kPlainValid : kPlainInvalid);
   }
-}
-
-// The default exception display: a message box titled with the application
-// title, the error icon, one OK button; its text holds every part given.
-void ExpectErrorDisplay(const Dialog& d, const std::vector<std::wstring>& parts) {
-  EXPECT_EQ(d.title, kTitle);
-  EXPECT_EQ(d.iconKind, L"error");
-  EXPECT_EQ(d.buttons, std::vector<std::wstring>{L"OK"});
-  for (const std::wstring& part : parts) {
-    EXPECT_NE(d.text.find(part), std::wstring::npos)
-        << "\"" << e2e::Utf8(part) << "\" not in \"" << e2e::Utf8(d.text) << "\"";
-  }
-  EXPECT_EQ(d.text.find(L"%1"), std::wstring::npos) << "an unfilled insert: " << e2e::Utf8(d.text);
 }
 
 bool WaitGone(HWND dialog) {
@@ -364,7 +352,7 @@ TEST(Checks, FaultsInsideTheLibraryAreReportedAndTheWindowKeepsChecking) {
     for (int click = 1; click <= c.clicks; ++click) {
       SCOPED_TRACE("click " + std::to_string(click));
       const Dialog d = RunCommand(s, failing);
-      ExpectErrorDisplay(d, c.parts);
+      e2e::ExpectErrorDisplay(d, c.parts);
       d.Close();
       EXPECT_FALSE(s.HasDialog()) << "no verdict after the fault";
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "ErrorDisplay.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ void FillFields(Session& s) {
 // Keeps what the window showed in the test's report (--gtest_output=xml).
 void Record(const std::string& key, const Dialog& d) {
   testing::Test::RecordProperty(key, e2e::Utf8(d.title + L" | " + d.text));
-}
-
-void ExpectErrorDisplay(const Dialog& d, const std::vector<std::wstring>& parts) {
-  EXPECT_EQ(d.title, kTitle);
-  EXPECT_EQ(d.iconKind, L"error");
-  EXPECT_EQ(d.buttons, std::vector<std::wstring>{L"OK"});
-  for (const std::wstring& part : parts) {
-    EXPECT_NE(d.text.find(part), std::wstring::npos)
-        << "\"" << e2e::Utf8(part) << "\" not in \"" << e2e::Utf8(d.text) << "\"";
-  }
 }
 
 void ExpectPlainValid(const Dialog& d) {
@@ -122,7 +113,7 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
       s.Click(c.failing);
       const Dialog d = s.WaitDialog();
       Record(e2e::Utf8(c.fixture) + "-" + e2e::Utf8(c.failing) + "-" + std::to_string(click), d);
-      ExpectErrorDisplay(d, c.parts);
+      e2e::ExpectErrorDisplay(d, c.parts);
       d.Close();
       ExpectUsable(s);
     }

@@ -14,54 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "ToolProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  DWORD code = 0xFFFFFFFF;
-  std::string out;
-};
-
-// Owns a handle; closes it on every path.
-struct Handle {
-  HANDLE h = nullptr;
-  ~Handle() {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-
-// Runs vrifax-run.exe of dir there over the corpus; returns its exit code
-// and standard output (standard error goes to the console of the test).
-Result RunTool(const fs::path& dir, const std::wstring& corpus) {
-  Result result;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Handle readEnd, writeEnd;
-  if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0)) return ADD_FAILURE() << "CreatePipe", result;
-  SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);  // ours only; failure shows as a hang below
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd.h;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  std::wstring command = L"\"" + (dir / L"vrifax-run.exe").wstring() + L"\" \"" + corpus + L"\"";
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup,
-                      &process)) {
-    ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
-    return result;
-  }
-  Handle processHandle{process.hProcess}, threadHandle{process.hThread};
-  CloseHandle(writeEnd.h);  // the child holds its own copy; the pipe ends when it exits
-  writeEnd.h = nullptr;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(readEnd.h, buffer, sizeof buffer, &got, nullptr) && got > 0) result.out.append(buffer, got);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-  GetExitCodeProcess(process.hProcess, &result.code);
-  return result;
-}
 
 fs::path ToolFolder(const std::wstring& fixture) {
   const fs::path dir = fs::path(VRIFAX_RUN_TMP) / (L"guard-" + fixture);
@@ -130,7 +87,7 @@ TEST(VrifaxRunGuard, WhatTheLibraryDoesEndsOneCheckAndTheRunGoesOn) {
   const std::wstring corpus = (fs::path(VRIFAX_RUN_CORPORA) / L"faults.tsv").wstring();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
-    const Result r = RunTool(ToolFolder(c.fixture), corpus);
+    const Result r = RunTool(ToolFolder(c.fixture), L"\"" + corpus + L"\"");
     EXPECT_EQ(r.code, 1u) << r.out;
     const std::vector<std::string> listed = ListedLines(r.out);
     ASSERT_EQ(listed.size(), c.lines.size()) << r.out;
