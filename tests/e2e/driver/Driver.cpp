@@ -594,7 +594,9 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
         Mouse(MOUSEEVENTF_LEFTUP, p.x, p.y)});
   if (!WaitFor([&] { return DroppedListOf(pi_.dwProcessId) == nullptr; }, 5000))
     Fail(L"the list of " + name + L" stayed open after the pick");
-  if (GetText(box) != entry) Fail(L"picking " + entry + L" left " + name + L" showing " + GetText(box));
+  // The list closes before the box takes the entry's text.
+  if (!WaitFor([&] { return GetText(box) == entry; }, 5000))
+    Fail(L"picking " + entry + L" left " + name + L" showing " + GetText(box));
   WaitAnswer();
 }
 
