@@ -202,15 +202,6 @@ HWND FocusOfThread(DWORD thread) {
   return info.hwndFocus;
 }
 
-// MapWindowPoints returns 0 both on failure and for a zero offset, so its
-// result says nothing; the windows are known to exist at each call.
-RECT ClientOnScreen(HWND hwnd) {
-  RECT r{};
-  if (!GetClientRect(hwnd, &r)) Fail(L"GetClientRect failed");
-  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // Owns a directory search.
 class Search {
  public:
@@ -716,6 +707,15 @@ bool Session::Running() const {
 DWORD Session::ProcessId() const { return pi_.dwProcessId; }
 
 // ---- Free functions ---------------------------------------------------------
+
+// MapWindowPoints returns 0 both on failure and for a zero offset, so its
+// result says nothing; the windows are known to exist at each call.
+RECT ClientOnScreen(HWND hwnd) {
+  RECT r{};
+  if (!GetClientRect(hwnd, &r)) Fail(L"GetClientRect failed");
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
 
 bool Eventually(const std::function<bool()>& done, DWORD timeoutMs) {
   return WaitFor(done, timeoutMs);

@@ -173,6 +173,9 @@ bool Eventually(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 void WaitUntil(const std::function<bool()>& done, const std::wstring& what,
                DWORD timeoutMs = 10000);
 
+// The client area of a window, in screen coordinates.
+RECT ClientOnScreen(HWND hwnd);
+
 // Sends msg to a window of the program and returns the answer; fails the
 // test, naming what was asked, when the window's thread does not answer in
 // time (a sent message is answered only from the thread's message loop).

@@ -40,13 +40,6 @@ std::vector<long> NumbersAfterEquals(const std::string& line) {
   return numbers;
 }
 
-RECT ClientOnScreen(HWND hwnd) {
-  RECT r{};
-  if (!GetClientRect(hwnd, &r)) Fail(L"GetClientRect failed");
-  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 std::string Xprop(HWND window, const char* property) {
   return HostShell("xprop -notype -id " + std::to_string(XWindowOf(window)) + " " + property);
 }
