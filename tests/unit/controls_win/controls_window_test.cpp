@@ -110,11 +110,13 @@ TEST(FormBuild, EditsStartEmptyWithoutALengthLimit) {
     EXPECT_EQ(GetWindowTextLengthW(edit), 0) << kMainLayout[i].name;
     EXPECT_GT(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFF) << kMainLayout[i].name;
   }
-  // A text longer than the system's default limit goes in whole.
+  // A paste longer than the system's default limit (32767) goes in whole.
+  // EM_REPLACESEL keeps to the limit as typing and pasting do; WM_SETTEXT
+  // would not. Wine takes seconds per such text, so it is just over.
   const HWND edit = Hwnd(ID_Edit1);
-  const std::wstring longText(40000, L'7');
-  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longText.c_str()));
-  EXPECT_EQ(GetWindowTextLengthW(edit), 40000);
+  const std::wstring longText(0x8000, L'7');
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(longText.c_str()));
+  EXPECT_EQ(GetWindowTextLengthW(edit), 0x8000);
   SetWindowTextW(edit, L"");
 }
 
