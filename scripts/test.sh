@@ -6,7 +6,17 @@
 # when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$(date +%s)
+phase_start=$started
+# Prints how long the phase that ends took, and the run so far.
+phase_done() {
+  local now
+  now=$(date +%s)
+  echo "== $1 took $((now - phase_start)) s (run: $((now - started)) s)"
+  phase_start=$now
+}
 bash scripts/install-deps.sh
+phase_done "installing what is missing"
 
 jobs=$(nproc)
 cmake --preset host >/dev/null
@@ -15,10 +25,12 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$jobs"
+phase_done "building the three presets"
 
 status=0
 echo "== host tests (ASan + UBSan)"
 ctest --preset host -j "$jobs" || status=1
+phase_done "host tests"
 
 echo "== the shipped 32-bit product folder"
 bash scripts/check-product.sh build/win32/product || status=1
@@ -30,7 +42,9 @@ wine_start_display 96
 wine_ensure_prefix
 ctest --preset win64 || status=1
 wine_session_stop
+phase_done "the twin's Windows tests"
 
 echo "== the shipped 32-bit build under 32-bit Wine (emulated i386 machine)"
 bash scripts/i386-guest/run.sh build/win32 || status=1
+phase_done "the 32-bit build in the i386 guest"
 exit $status

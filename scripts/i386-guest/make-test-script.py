@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the shell script the i386 guest runs: one run_test line per
+"""Writes the shell script the i386 guest runs: one queue_test line per
 Windows test of the build that tests.list selects, with the test's own
-folder and variables as ctest has them (the guest has no cmake)."""
+folder and variables as ctest has them (the guest has no cmake), then the
+run of the queue. The end-to-end programs, the longest, are queued first so
+that the lanes end close together."""
 import json
 import re
 import shlex
@@ -31,16 +33,14 @@ def windows_tests(build_dir):
 def main(build_dir, names_file, runner):
     patterns = selected(names_file)
     lines = ['. ' + shlex.quote(runner)]
-    count = 0
-    for name, workdir, env, command in windows_tests(build_dir):
-        if not any(p.search(name) for p in patterns):
-            continue
-        words = ['run_test', name, workdir] + list(env) + ['--'] + command
-        lines.append(' '.join(shlex.quote(w) for w in words))
-        count += 1
-    if count == 0:
+    tests = [t for t in windows_tests(build_dir) if any(p.search(t[0]) for p in patterns)]
+    if not tests:
         sys.exit('no Windows test of %s matches %s' % (build_dir, names_file))
-    lines.append('finish_tests')
+    tests.sort(key=lambda t: not t[0].startswith('e2e_'))
+    for name, workdir, env, command in tests:
+        words = ['queue_test', name, workdir] + list(env) + ['--'] + command
+        lines.append(' '.join(shlex.quote(w) for w in words))
+    lines.append('run_queue')
     print('\n'.join(lines))
 
 

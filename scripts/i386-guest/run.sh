@@ -4,7 +4,8 @@
 # repository at its own path; its disk is a throwaway copy of the cached
 # image. Exits non-zero when a test fails or the guest does not report.
 #   run.sh [build_dir]        (build/win32 by default)
-# TESSARIN_I386_TESTS_LIST names another list of tests than tests.list.
+# TESSARIN_I386_TESTS_LIST names another list of tests than tests.list;
+# TESSARIN_I386_LANES how many test programs run side by side (2).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -26,6 +27,7 @@ mkdir -p "$out/logs"
   # A per-program limit set here holds inside the guest too.
   [ -z "${TESSARIN_I386_TEST_TIMEOUT:-}" ] ||
     echo "export TESSARIN_I386_TEST_TIMEOUT=$TESSARIN_I386_TEST_TIMEOUT"
+  [ -z "${TESSARIN_I386_LANES:-}" ] || echo "export TESSARIN_I386_LANES=$TESSARIN_I386_LANES"
   python3 "$here/make-test-script.py" "$build" "${TESSARIN_I386_TESTS_LIST:-$here/tests.list}" \
     "$here/guest/run-tests.sh"
 } >"$out/tests.sh"
@@ -47,5 +49,12 @@ for boot in 1 2; do
     echo "i386 guest: the guest died twice before the tests began" >&2
   fi
 done
+# Each program's whole output, as the guest kept it in the shared folder.
+for log in "$out"/logs/*.log; do
+  [ -e "$log" ] || continue
+  echo "== i386 output of $(basename "$log" .log)"
+  cat "$log"
+done
+grep -E '^(== i386: |i386 failed|i386: )' "$out/console.log" || true
 echo "i386 guest: boot and tests took $(( $(date +%s) - t1 )) s (exit $status)"
 exit $status
