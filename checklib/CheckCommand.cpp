@@ -12,19 +12,28 @@
 #include "platform/WideText.h"
 #include "resources/ControlIds.h"
 
-const CheckCommandRow kCheckCommands[8] = {
-    {L"Button1Click", ID_Button1, CheckOrdinal::INN, ID_Edit1, 0, VerdictBox::PlainDialog},
-    {L"Button2Click", ID_Button2, CheckOrdinal::PensionNumber, ID_Edit2, 0, VerdictBox::PlainDialog},
-    {L"Button3Click", ID_Button3, CheckOrdinal::SettlementAccount, ID_Edit3, ID_Edit6,
-     VerdictBox::PlainDialog},
-    {L"Button4Click", ID_Button4, CheckOrdinal::CorrAccount, ID_Edit4, ID_Edit7,
-     VerdictBox::PlainDialog},
-    {L"Button5Click", ID_Button5, CheckOrdinal::OKPO, ID_Edit5, 0, VerdictBox::PlainDialog},
-    {L"Button7Click", ID_Button7, CheckOrdinal::OGRN, ID_Edit8, 0, VerdictBox::PlainDialog},
-    {L"Button8Click", ID_Button8, CheckOrdinal::UkrAccount, ID_Edit9, ID_Edit10,
-     VerdictBox::PlainDialog},
-    {L"Button10Click", ID_Button10, CheckOrdinal::EGN, ID_Edit11, 0, VerdictBox::ReportBox},
+constexpr CheckCommandRow kCheckCommands[kCheckCount] = {
+    {CheckOrdinal::INN, ID_Button1, ID_Edit1, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::PensionNumber, ID_Button2, ID_Edit2, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::SettlementAccount, ID_Button3, ID_Edit3, ID_Edit6, VerdictBox::PlainDialog},
+    {CheckOrdinal::CorrAccount, ID_Button4, ID_Edit4, ID_Edit7, VerdictBox::PlainDialog},
+    {CheckOrdinal::OKPO, ID_Button5, ID_Edit5, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::OGRN, ID_Button7, ID_Edit8, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::UkrAccount, ID_Button8, ID_Edit9, ID_Edit10, VerdictBox::PlainDialog},
+    {CheckOrdinal::EGN, ID_Button10, ID_Edit11, 0, VerdictBox::ReportBox},
 };
+
+// Returns whether row i of the command table is the command of entry point
+// i, with a second field exactly when the check takes two.
+constexpr bool JoinsEntryPoints() {
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    const CheckEntryPoint& entry = kCheckEntryPoints[i];
+    if (kCheckCommands[i].ordinal != entry.ordinal) return false;
+    if ((kCheckCommands[i].secondEditId != 0) != (entry.fields == 2)) return false;
+  }
+  return true;
+}
+static_assert(JoinsEntryPoints(), "one command per entry point, in its order, with its fields");
 
 namespace {
 
@@ -104,7 +113,7 @@ void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
     }
     throw;
   }
-  const bool twoFields = row.secondEditId != 0;
+  const bool twoFields = CheckEntryPointOf(row.ordinal).fields == 2;
   CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
   CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),
                        SharedMemoryAllocator());

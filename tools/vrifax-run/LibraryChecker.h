@@ -6,7 +6,7 @@
 // to it) or that has released itself.
 //
 //   LibraryChecker library(LoadCheckLibrary(path), path);
-//   Verdict v = library.Check(Kind::Inn, u"7707083893", u"");
+//   Verdict v = library.Check(Kind::INN, u"7707083893", u"");
 //
 // Windows only.
 #pragma once
