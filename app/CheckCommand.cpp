@@ -1,13 +1,13 @@
 // The check commands: the command table and the steps every command runs,
 // existence test, load, lookup by ordinal, read the fields, call, verdict,
 // release.
-#include "checklib/CheckCommand.h"
+#include "app/CheckCommand.h"
 
+#include "app/VerdictDialogs.h"
 #include "checklib/CheckLibrary.h"
 #include "checklib/CountedString.h"
 #include "checklib/LibraryFile.h"
 #include "checklib/SharedMemoryAllocator.h"
-#include "checklib/VerdictDialogs.h"
 #include "platform/Errors.h"
 #include "platform/WideText.h"
 #include "resources/ControlIds.h"
