@@ -99,36 +99,32 @@ void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
   // The file the test found, not whatever the search order would find
   // first under that name (the program's own folder comes before the
   // current directory there).
-  // From here an exception leaves the library loaded, except for a missing
-  // entry point: nothing has called the library, and it is released.
-  HMODULE library = LoadCheckLibrary(InCurrentDirectory(kLibraryName));
-  FARPROC entry = nullptr;
+  ModuleHandle library = LoadCheckLibrary(InCurrentDirectory(kLibraryName));
+  // A missing entry point: nothing has called the library, and the handle
+  // releases it (a fault of that release is not shown; the lookup's error is).
+  const FARPROC entry = FindEntryPoint(library.Get(), row.ordinal, kLibraryName);
+  // From here an exception leaves the library loaded.
   try {
-    entry = FindEntryPoint(library, row.ordinal, kLibraryName);
-  } catch (...) {
+    const bool twoFields = CheckEntryPointOf(row.ordinal).fields == 2;
+    CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
+    CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),
+                         SharedMemoryAllocator());
+    bool valid = false;
     try {
-      ReleaseCheckLibrary(library);
+      valid = CallCheck(entry, twoFields, first.Text(), second.Text(), kLibraryName) != 0;
     } catch (...) {
-      // The lookup's error is the one shown; a fault of the release is not.
+      // A string the library changed before its fault is not released either.
+      KeepsStringContract(first);
+      KeepsStringContract(second);
+      throw;
     }
-    throw;
-  }
-  const bool twoFields = CheckEntryPointOf(row.ordinal).fields == 2;
-  CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
-  CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),
-                       SharedMemoryAllocator());
-  bool valid = false;
-  try {
-    valid = CallCheck(entry, twoFields, first.Text(), second.Text(), kLibraryName) != 0;
+    const bool firstKept = KeepsStringContract(first);
+    const bool secondKept = KeepsStringContract(second);
+    if (!firstKept || !secondKept) throw EError(StringContractBroken(kLibraryName));
+    ShowVerdict(mainWindow, row, applicationTitle, valid);
+    ReleaseCheckLibrary(library);  // the strings follow as they go out of scope
   } catch (...) {
-    // A string the library changed before its fault is not released either.
-    KeepsStringContract(first);
-    KeepsStringContract(second);
+    library.Abandon();
     throw;
   }
-  const bool firstKept = KeepsStringContract(first);
-  const bool secondKept = KeepsStringContract(second);
-  if (!firstKept || !secondKept) throw EError(StringContractBroken(kLibraryName));
-  ShowVerdict(mainWindow, row, applicationTitle, valid);
-  ReleaseCheckLibrary(library);  // the strings follow as they go out of scope
 }

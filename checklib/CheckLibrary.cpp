@@ -80,6 +80,18 @@ bool ReleaseGuarded(HMODULE library, LibraryFault* fault) {
   return CallGuarded(&ReleaseInGuard, library, fault);
 }
 
+// The release of a ModuleHandle of the check library: as
+// ReleaseCheckLibrary, with nowhere to report a fault.
+void ReleaseUnreported(HMODULE library) noexcept {
+  try {
+    if (!StillLoaded(library)) return;
+    LibraryFault fault;
+    (void)ReleaseGuarded(library, &fault);
+  } catch (...) {
+    // The guard could not be set up: the reference stays with the library.
+  }
+}
+
 }  // namespace
 
 std::wstring FileNameOf(const std::wstring& path) {
@@ -102,7 +114,7 @@ std::wstring InCurrentDirectory(const std::wstring& name) {
   return folder + name;
 }
 
-HMODULE LoadCheckLibrary(const std::wstring& path) {
+ModuleHandle LoadCheckLibrary(const std::wstring& path) {
   DWORD previousMode = 0;
   const BOOL modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
   LoadArguments load{path.c_str(), nullptr, 0};
@@ -110,14 +122,13 @@ HMODULE LoadCheckLibrary(const std::wstring& path) {
   const bool returned = CallGuarded(&LoadInGuard, &load, &fault);
   if (modeSet) SetThreadErrorMode(previousMode, nullptr);  // back as it was
   if (!returned) throw ECheckLibraryFault(fault);  // the loader keeps what it loaded
-  HMODULE library = load.library;
   const DWORD error = load.error;
-  if (!library) {
+  if (!load.library) {
     const std::wstring name = FileNameOf(path);
     throw EError(ToU16(L"Cannot load the check library \"" + name + L"\". " +
                        SystemReason(error, name)));
   }
-  return library;
+  return ModuleHandle(load.library, &ReleaseUnreported);
 }
 
 FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring& libraryName) {
@@ -129,8 +140,9 @@ FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring
                      std::to_wstring(number) + L". " + SystemReason(error, libraryName)));
 }
 
-void ReleaseCheckLibrary(HMODULE library) {
-  if (!StillLoaded(library)) return;
+void ReleaseCheckLibrary(ModuleHandle& handle) {
+  const HMODULE library = handle.Abandon();
+  if (!library || !StillLoaded(library)) return;
   LibraryFault fault;
   if (!ReleaseGuarded(library, &fault)) throw ECheckLibraryFault(fault);
 }

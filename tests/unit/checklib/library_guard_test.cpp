@@ -17,6 +17,7 @@
 #include "checklib/GuardedCall.h"
 #include "checklib/SharedMemoryAllocator.h"
 #include "platform/Errors.h"
+#include "platform/ModuleHandle.h"
 #include "sharemem/ShareMem.h"
 
 namespace {
@@ -67,11 +68,11 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    HMODULE library = LoadCheckLibrary(FixturePath(c.fixture));
+    ModuleHandle library = LoadCheckLibrary(FixturePath(c.fixture));
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round);
       try {
-        CallOne(library, c.ordinal);
+        CallOne(library.Get(), c.ordinal);
         ADD_FAILURE() << "the call returned";
       } catch (const ECheckLibraryFault& e) {
         EXPECT_EQ(e.Fault().code, c.code) << std::hex << e.Fault().code;
@@ -79,7 +80,7 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
             << Narrow(e.Message());
         EXPECT_TRUE(Contains(e.Message(), c.names)) << Narrow(e.Message());
       }
-      EXPECT_EQ(CallOne(library, 7), 1) << "the next check answers";
+      EXPECT_EQ(CallOne(library.Get(), 7), 1) << "the next check answers";
     }
     ReleaseCheckLibrary(library);
   }
@@ -87,18 +88,18 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
 
 #if defined(__x86_64__)
 TEST(LibraryGuard, ALibrarysOwnCatchKeepsItsAnswer) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"cppthrow"));
-  EXPECT_EQ(CallOne(library, 5), 1) << "thrown and caught inside the library";
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"cppthrow"));
+  EXPECT_EQ(CallOne(library.Get(), 5), 1) << "thrown and caught inside the library";
   ReleaseCheckLibrary(library);
 }
 
 TEST(LibraryGuard, EndingACppExceptionRunsTheLibrarysDestructors) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"cppthrow"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"cppthrow"));
   CountedString account(u"40702810900000000001", SharedMemoryAllocator());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
-    EXPECT_EQ(CallCheck(Entry(library, 6), true, account.Text(), nullptr, L"Vrifax.dll"), 1)
+    EXPECT_THROW(CallOne(library.Get(), 4), ECheckLibraryFault);
+    EXPECT_EQ(CallCheck(Entry(library.Get(), 6), true, account.Text(), nullptr, L"Vrifax.dll"), 1)
         << "each of the four frames destroyed what it held";
   }
   ReleaseCheckLibrary(library);
@@ -136,13 +137,13 @@ double DivideByZero() {
 TEST(LibraryGuard, TheFixtureReallyChangesTheFloatingPointState) {
   // Without the guard its load leaves the Pascal state behind.
   const FloatingPointState ours = ReadFloatingPointState();
-  HMODULE library = LoadLibraryW(FixturePath(L"fpstate").c_str());
-  ASSERT_NE(library, nullptr);
+  ModuleHandle library(LoadLibraryW(FixturePath(L"fpstate").c_str()));
+  ASSERT_TRUE(library);
   const FloatingPointState after = ReadFloatingPointState();
   RestoreFloatingPointState(ours, false);
   EXPECT_EQ(after.x87Control & 0x1F3F, 0x1332 & 0x1F3F) << std::hex << after.x87Control;
   EXPECT_EQ(after.mxcsr & 0xFFC0, 0x1900u) << std::hex << after.mxcsr;
-  FreeLibrary(library);
+  library.Reset();
   RestoreFloatingPointState(ours, false);
 }
 
@@ -155,13 +156,13 @@ TEST(LibraryGuard, TheProgramsFloatingPointStateIsItsOwn) {
     EXPECT_TRUE(X87StackEmpty()) << after;
     EXPECT_TRUE(std::isinf(DivideByZero())) << after;
   };
-  HMODULE library = LoadCheckLibrary(FixturePath(L"fpstate"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"fpstate"));
   expectOurs("the load");
-  EXPECT_EQ(CallOne(library, 1), 1);
+  EXPECT_EQ(CallOne(library.Get(), 1), 1);
   expectOurs("a call that returned");
   for (int fault = 0; fault < 3; ++fault) {
     SCOPED_TRACE(fault);
-    EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
+    EXPECT_THROW(CallOne(library.Get(), 4), ECheckLibraryFault);
     expectOurs("a fault with the x87 stack in use");
   }
   ReleaseCheckLibrary(library);
@@ -181,14 +182,14 @@ TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
       {4, false, "its length changed"},
       {7, true, "left alone"},
   };
-  HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"freestring"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     void* next = nullptr;
     {
       CountedString text(u"7707083893", SharedMemoryAllocator());
       const std::size_t size = text.BlockSize();
-      EXPECT_EQ(CallCheck(Entry(library, c.ordinal), false, text.Text(), nullptr, L"Vrifax.dll"), 1);
+      EXPECT_EQ(CallCheck(Entry(library.Get(), c.ordinal), false, text.Text(), nullptr, L"Vrifax.dll"), 1);
       EXPECT_EQ(KeepsStringContract(text), c.kept);
       EXPECT_EQ(text.Block() != nullptr, c.kept) << "a changed string is given up";
       // The heap may hand the freed block straight out again: the string
@@ -202,10 +203,10 @@ TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
 }
 
 TEST(LibraryGuard, AStringFreedBeforeAFaultIsLeftToo) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"freestring"));
   CountedString first(u"40702810900000000001", SharedMemoryAllocator());
   CountedString second(u"044525225", SharedMemoryAllocator());
-  EXPECT_THROW(CallCheck(Entry(library, 5), true, first.Text(), second.Text(), L"Vrifax.dll"), ECheckLibraryFault);
+  EXPECT_THROW(CallCheck(Entry(library.Get(), 5), true, first.Text(), second.Text(), L"Vrifax.dll"), ECheckLibraryFault);
   EXPECT_TRUE(KeepsStringContract(first));
   EXPECT_FALSE(KeepsStringContract(second));
   EXPECT_NE(first.Block(), nullptr);
@@ -225,8 +226,8 @@ bool Loaded(FARPROC entry) {
 }
 
 TEST(LibraryGuard, ALibraryThatReleasesItselfReturnsAndIsNeverCalledAgain) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"selfunload"));
-  const FARPROC entry = Entry(library, 1);
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"selfunload"));
+  const FARPROC entry = Entry(library.Get(), 1);
   CountedString text(u"7707083893", SharedMemoryAllocator());
   // Its own release took the command's reference: the call's kept it loaded
   // until the call had returned, and the verdict stands.
