@@ -3,25 +3,16 @@
 
 #include "checklib/GuardedCall.h"
 #include "platform/Errors.h"
+#include "platform/FileName.h"
+#include "platform/SystemMessage.h"
 #include "platform/WideText.h"
 
 namespace {
 
-// Returns the system's text for an error code, without the line break at
-// its end, the file named where the text has an insert for it.
+// Returns the system's text for an error code, the file named where the
+// text has an insert for it ("Bad EXE format for %1.").
 std::wstring SystemReason(DWORD error, const std::wstring& libraryName) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring reason;
-  if (length && buffer) reason.assign(buffer, length);
-  if (buffer) LocalFree(buffer);  // the system's own buffer; nothing to do if this fails
-  while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' ')) {
-    reason.pop_back();
-  }
-  if (reason.empty()) reason = L"System error " + std::to_wstring(error);
-  // Some texts name the file by an insert ("Bad EXE format for %1.").
+  std::wstring reason = ToWide(platform::SystemMessage(error));
   const auto insert = reason.find(L"%1");
   if (insert != std::wstring::npos) reason.replace(insert, 2, libraryName);
   return reason;
@@ -94,11 +85,6 @@ void ReleaseUnreported(HMODULE library) noexcept {
 
 }  // namespace
 
-std::wstring FileNameOf(const std::wstring& path) {
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 std::wstring InCurrentDirectory(const std::wstring& name) {
   std::wstring folder(MAX_PATH, L'\0');
   for (;;) {
@@ -124,7 +110,7 @@ ModuleHandle LoadCheckLibrary(const std::wstring& path) {
   if (!returned) throw ECheckLibraryFault(fault);  // the loader keeps what it loaded
   const DWORD error = load.error;
   if (!load.library) {
-    const std::wstring name = FileNameOf(path);
+    const std::wstring name = platform::FileNameOf(path);
     throw EError(ToU16(L"Cannot load the check library \"" + name + L"\". " +
                        SystemReason(error, name)));
   }

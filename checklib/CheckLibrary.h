@@ -60,6 +60,3 @@ bool KeepsStringContract(CountedString& text);
 // Returns the message that replaces the verdict when the library broke the
 // string contract.
 std::u16string StringContractBroken(const std::wstring& libraryName);
-
-// Returns the file name part of a path.
-std::wstring FileNameOf(const std::wstring& path);

@@ -7,11 +7,12 @@
 #include "checklib/CountedString.h"
 #include "checklib/GuardedCall.h"
 #include "checklib/SharedMemoryAllocator.h"
+#include "platform/FileName.h"
 
 namespace vrifax_run {
 
 LibraryChecker::LibraryChecker(ModuleHandle library, const std::wstring& path)
-    : library_(std::move(library)), name_(FileNameOf(path)) {
+    : library_(std::move(library)), name_(platform::FileNameOf(path)) {
   const std::wstring& name = name_;
   for (const KindRow& row : kKinds) {
     Entry& entry = entries_[static_cast<std::size_t>(row.kind)];
