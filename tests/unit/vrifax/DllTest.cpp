@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ModuleHandle.h"
 #include "tests/unit/vrifax/EntryCases.h"
@@ -68,22 +69,27 @@ TEST_F(VrifaxDll, ArgumentsUntouched) { ExpectArgumentsUntouched(entries_); }
 TEST_F(VrifaxDll, AllSamples) { ExpectAllSamplesValid(entries_); }
 
 TEST_F(VrifaxDll, NothingElseExported) {
-  for (WORD ordinal : {0, 2, 3, 11, 12}) {
-    EXPECT_EQ(ByOrdinal(library_.Get(), ordinal), nullptr) << "ordinal " << ordinal;
+  int listed = 0;
+  for (WORD ordinal = 0; ordinal <= 16; ++ordinal) {
+    bool inList = false;
+    for (const CheckEntryPoint& entry : kCheckEntryPoints) {
+      inList = inList || static_cast<WORD>(entry.ordinal) == ordinal;
+    }
+    listed += inList ? 1 : 0;
+    if (!inList) {
+      EXPECT_EQ(ByOrdinal(library_.Get(), ordinal), nullptr) << "ordinal " << ordinal;
+    }
   }
-  const char* names[] = {"IsValidINN",
-                         "IsValidPensionNumber",
-                         "IsValidCorrAccount",
-                         "IsValidSettlementAccount",
-                         "IsValidOKPO",
-                         "IsValidOGRN",
-                         "IsValidUkrAccount",
-                         "IsValidEGN",
-                         "IsValidINN@4",
-                         "_IsValidINN@4",
-                         "DllMain"};
-  for (const char* name : names) {
-    EXPECT_EQ(GetProcAddress(library_.Get(), name), nullptr) << name << " is exported by name";
+  EXPECT_EQ(listed, static_cast<int>(kCheckCount)) << "every ordinal of the list lies in the range looked at";
+  // Each entry point's name, bare and in both __stdcall decorations.
+  std::vector<std::string> names = {"DllMain"};
+  for (const CheckEntryPoint& entry : kCheckEntryPoints) {
+    const std::string name(entry.name);
+    const std::string bytes = "@" + std::to_string(4 * entry.fields);
+    names.insert(names.end(), {name, name + bytes, "_" + name + bytes});
+  }
+  for (const std::string& name : names) {
+    EXPECT_EQ(GetProcAddress(library_.Get(), name.c_str()), nullptr) << name << " is exported by name";
   }
 }
 
