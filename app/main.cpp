@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checklib/CheckCommand.h"
+#include "app/CheckCommand.h"
 #include "controls/Application.h"
 #include "localization/LoadLang.h"
 #include "localization/uLocalize.h"

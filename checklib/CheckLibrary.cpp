@@ -3,25 +3,16 @@
 
 #include "checklib/GuardedCall.h"
 #include "platform/Errors.h"
+#include "platform/FileName.h"
+#include "platform/SystemMessage.h"
 #include "platform/WideText.h"
 
 namespace {
 
-// Returns the system's text for an error code, without the line break at
-// its end, the file named where the text has an insert for it.
+// Returns the system's text for an error code, the file named where the
+// text has an insert for it ("Bad EXE format for %1.").
 std::wstring SystemReason(DWORD error, const std::wstring& libraryName) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring reason;
-  if (length && buffer) reason.assign(buffer, length);
-  if (buffer) LocalFree(buffer);  // the system's own buffer; nothing to do if this fails
-  while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' ')) {
-    reason.pop_back();
-  }
-  if (reason.empty()) reason = L"System error " + std::to_wstring(error);
-  // Some texts name the file by an insert ("Bad EXE format for %1.").
+  std::wstring reason = ToWide(platform::SystemMessage(error));
   const auto insert = reason.find(L"%1");
   if (insert != std::wstring::npos) reason.replace(insert, 2, libraryName);
   return reason;
@@ -80,12 +71,19 @@ bool ReleaseGuarded(HMODULE library, LibraryFault* fault) {
   return CallGuarded(&ReleaseInGuard, library, fault);
 }
 
-}  // namespace
-
-std::wstring FileNameOf(const std::wstring& path) {
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+// The release of a ModuleHandle of the check library: as
+// ReleaseCheckLibrary, with nowhere to report a fault.
+void ReleaseUnreported(HMODULE library) noexcept {
+  try {
+    if (!StillLoaded(library)) return;
+    LibraryFault fault;
+    (void)ReleaseGuarded(library, &fault);
+  } catch (...) {
+    // The guard could not be set up: the reference stays with the library.
+  }
 }
+
+}  // namespace
 
 std::wstring InCurrentDirectory(const std::wstring& name) {
   std::wstring folder(MAX_PATH, L'\0');
@@ -102,7 +100,7 @@ std::wstring InCurrentDirectory(const std::wstring& name) {
   return folder + name;
 }
 
-HMODULE LoadCheckLibrary(const std::wstring& path) {
+ModuleHandle LoadCheckLibrary(const std::wstring& path) {
   DWORD previousMode = 0;
   const BOOL modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
   LoadArguments load{path.c_str(), nullptr, 0};
@@ -110,14 +108,13 @@ HMODULE LoadCheckLibrary(const std::wstring& path) {
   const bool returned = CallGuarded(&LoadInGuard, &load, &fault);
   if (modeSet) SetThreadErrorMode(previousMode, nullptr);  // back as it was
   if (!returned) throw ECheckLibraryFault(fault);  // the loader keeps what it loaded
-  HMODULE library = load.library;
   const DWORD error = load.error;
-  if (!library) {
-    const std::wstring name = FileNameOf(path);
+  if (!load.library) {
+    const std::wstring name = platform::FileNameOf(path);
     throw EError(ToU16(L"Cannot load the check library \"" + name + L"\". " +
                        SystemReason(error, name)));
   }
-  return library;
+  return ModuleHandle(load.library, &ReleaseUnreported);
 }
 
 FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring& libraryName) {
@@ -129,8 +126,9 @@ FARPROC FindEntryPoint(HMODULE library, CheckOrdinal ordinal, const std::wstring
                      std::to_wstring(number) + L". " + SystemReason(error, libraryName)));
 }
 
-void ReleaseCheckLibrary(HMODULE library) {
-  if (!StillLoaded(library)) return;
+void ReleaseCheckLibrary(ModuleHandle& handle) {
+  const HMODULE library = handle.Abandon();
+  if (!library || !StillLoaded(library)) return;
   LibraryFault fault;
   if (!ReleaseGuarded(library, &fault)) throw ECheckLibraryFault(fault);
 }

@@ -3,10 +3,10 @@
 // (checklib/GuardedCall.h), since the library's own code runs in each of
 // the three: its DllMain in the load and the release, its check in the call.
 //
-//   HMODULE library = LoadCheckLibrary(InCurrentDirectory(L"Vrifax.dll"));
-//   FARPROC entry = FindEntryPoint(library, CheckOrdinal::INN, L"Vrifax.dll");
+//   ModuleHandle library = LoadCheckLibrary(InCurrentDirectory(L"Vrifax.dll"));
+//   FARPROC entry = FindEntryPoint(library.Get(), CheckOrdinal::INN, L"Vrifax.dll");
 //   bool valid = CallCheck(entry, false, text, nullptr, L"Vrifax.dll") != 0;  // guarded
-//   ReleaseCheckLibrary(library);
+//   ReleaseCheckLibrary(library);   // else the handle releases it, faults unreported
 //
 // Windows only.
 #pragma once
@@ -17,21 +17,25 @@
 
 #include "checklib/CountedString.h"
 #include "checklib/VrifaxApi.h"
+#include "platform/ModuleHandle.h"
 
 // Returns the full path of the entry `name` in the current directory, the
 // place where the existence test looked.
 std::wstring InCurrentDirectory(const std::wstring& name);
 
-// Loads the library from exactly this path, its own dependencies resolved
-// from its folder first; raises EError naming the file (by its file name)
-// and the system's reason when it does not load, ECheckLibraryFault when
-// its DllMain faults. No error box of the system's own.
-HMODULE LoadCheckLibrary(const std::wstring& path);
+// Returns the library loaded from exactly this path, its own dependencies
+// resolved from its folder first; raises EError naming the file (by its
+// file name) and the system's reason when it does not load,
+// ECheckLibraryFault when its DllMain faults. No error box of the system's
+// own. The handle releases it as ReleaseCheckLibrary does, a fault of its
+// DllMain then unreported; Abandon() leaves it loaded.
+ModuleHandle LoadCheckLibrary(const std::wstring& path);
 
-// Releases one reference to the library under the guard, unless the
-// library is no longer loaded (it released references it did not own);
-// raises ECheckLibraryFault when its DllMain faults.
-void ReleaseCheckLibrary(HMODULE library);
+// Releases the handle's reference to the library now, under the guard,
+// unless the library is no longer loaded (it released references it did
+// not own); raises ECheckLibraryFault when its DllMain faults. The handle
+// is empty afterwards.
+void ReleaseCheckLibrary(ModuleHandle& library);
 
 // Returns the entry point with this ordinal; for a missing one EError names
 // the library and the ordinal. The library stays loaded either way.
@@ -56,6 +60,3 @@ bool KeepsStringContract(CountedString& text);
 // Returns the message that replaces the verdict when the library broke the
 // string contract.
 std::u16string StringContractBroken(const std::wstring& libraryName);
-
-// Returns the file name part of a path.
-std::wstring FileNameOf(const std::wstring& path);

@@ -17,6 +17,7 @@
 #include "checklib/FloatingPointState.h"
 #include "checklib/GuardFrame.h"
 #include "checklib/StackGuard.h"
+#include "platform/FileName.h"
 
 namespace {
 
@@ -99,9 +100,7 @@ std::wstring FileNameOfModule(HMODULE module) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return L"";
-  std::wstring full(path, length);
-  const auto slash = full.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? full : full.substr(slash + 1);
+  return platform::FileNameOf(std::wstring(path, length));
 }
 
 // Returns whether address lies in the image of module (and the module is

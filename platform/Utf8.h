@@ -43,6 +43,23 @@ inline std::string ToUtf8(const std::u16string& s) {
   return out;
 }
 
+// One UTF-8 sequence as ReadUtf8Sequence found it.
+struct Utf8Sequence {
+  std::uint32_t codePoint;  // valid sequences only
+  std::size_t length;       // bytes read: the sequence's; for a malformed one, its
+                            // lead and the continuation bytes that followed it
+  bool valid;
+};
+
+// Returns the UTF-8 sequence at the start of p[0, n), n > 0. Malformed: a
+// bad lead byte, a cut sequence, an overlong form, an encoded surrogate, a
+// code point beyond U+10FFFF.
+Utf8Sequence ReadUtf8Sequence(const unsigned char* p, std::size_t n);
+
+// Writes code point cp as UTF-16 at out (room for two units); returns the
+// units written.
+std::size_t PutUtf16(char16_t* out, std::uint32_t cp);
+
 // Writes p[0, n) decoded from UTF-8 to out and returns the units written
 // (never more than n). Each malformed sequence (bad lead byte, cut
 // sequence, overlong form, encoded surrogate, beyond U+10FFFF) becomes one

@@ -9,8 +9,15 @@
 #include "vrifax/CountedArgument.h"
 #include "vrifax/Rules.h"
 
-static_assert(std::is_convertible_v<decltype(&IsValidINN), TCheckOne>, "one-argument signature");
-static_assert(std::is_convertible_v<decltype(&IsValidCorrAccount), TCheckTwo>, "two-argument signature");
+// Every entry point of the list is defined here, with the signature its
+// number of fields asks for (Vrifax.def exports them by their ordinals).
+template <int Fields>
+using SignatureFor = std::conditional_t<Fields == 1, TCheckOne, TCheckTwo>;
+#define VRIFAX_EXPORT_MATCHES(id, ordinal, entry, kind, fields, rule)           \
+  static_assert(std::is_convertible_v<decltype(&entry), SignatureFor<fields>>, \
+                #entry " takes the arguments of a " #fields "-field check");
+VRIFAX_CHECKS(VRIFAX_EXPORT_MATCHES)
+#undef VRIFAX_EXPORT_MATCHES
 
 namespace {
 

@@ -1,11 +1,10 @@
-// The entry points of Vrifax.dll, exported by ordinal only (Vrifax*.def).
+// The entry points of Vrifax.dll, exported by ordinal only (Vrifax.def).
 //
 //   unsigned char ok = IsValidINN(countedText);   // non-zero: valid
 //
 // Each takes counted UTF-16 strings (checklib/VrifaxApi.h) and returns a
 // one-byte Boolean. Nothing is thrown out of them, whatever the input.
-// Ordinals: INN 1, pension number 4, correspondent account 5, settlement
-// account 6, OKPO 7, OGRN 8, Ukrainian account 9, EGN 10.
+// Their ordinals and names: checklib/CheckEntryPoints.h.
 #pragma once
 
 #include "checklib/VrifaxApi.h"

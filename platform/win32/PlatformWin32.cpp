@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Platform.h"
 #include "platform/ReadAll.h"
+#include "platform/SystemMessage.h"
 
 namespace platform {
 namespace {
@@ -52,22 +53,6 @@ bool MeansNoFile(DWORD err) {
          err == ERROR_BAD_NETPATH || err == ERROR_BAD_PATHNAME;
 }
 
-// Returns the system's description of err, without its trailing line end.
-std::u16string SystemMessage(DWORD err) {
-  wchar_t* buf = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err,
-      0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  if (n == 0 || !buf) {
-    const std::string number = std::to_string(err);
-    return u"System error " + std::u16string(number.begin(), number.end()) + u".";
-  }
-  std::u16string text(reinterpret_cast<const char16_t*>(buf), n);
-  LocalFree(buf);  // returns null on success; nothing to do otherwise
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
-  return text;
-}
-
 // Returns the full path of path (or path itself when it cannot be made full).
 std::u16string FullPath(const std::u16string& path) {
   const DWORD need = GetFullPathNameW(W(path), 0, nullptr, nullptr);
@@ -84,6 +69,21 @@ std::u16string FullPath(const std::u16string& path) {
 }
 
 }  // namespace
+
+std::u16string SystemMessage(DWORD err) {
+  wchar_t* buf = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err,
+      0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  if (n == 0 || !buf) {
+    const std::string number = std::to_string(err);
+    return u"System error " + std::u16string(number.begin(), number.end()) + u".";
+  }
+  std::u16string text(reinterpret_cast<const char16_t*>(buf), n);
+  LocalFree(buf);  // returns null on success; nothing to do otherwise
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  return text;
+}
 
 bool ReadWholeFile(const std::u16string& path, FileContent& content, bool roomToWiden) {
   content.units.clear();

@@ -3,7 +3,7 @@
 // and the printed report.
 //
 //   Comparison c("expected", "library");
-//   c.Add({"line", 5, ""}, Kind::Inn, u"7707083894", u"", true, Verdict::Invalid());
+//   c.Add({"line", 5, ""}, Kind::INN, u"7707083894", u"", true, Verdict::Invalid());
 //   std::string text = c.Table() + c.Details();
 //
 // Portable.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace vrifax_run {
 namespace {
 
@@ -37,26 +39,6 @@ constexpr NeededColumn kNeededColumns[] = {
     {"expected", &Columns::expected},
 };
 
-// Returns the number of bytes of the UTF-8 sequence starting with `lead`
-// and the smallest code point that length may encode; 0 for a bad lead.
-std::size_t SequenceLength(unsigned char lead, std::uint32_t& smallest, std::uint32_t& bits) {
-  if (lead < 0x80) return bits = lead, smallest = 0, 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return bits = lead & 0x1F, smallest = 0x80, 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return bits = lead & 0x0F, smallest = 0x800, 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return bits = lead & 0x07, smallest = 0x10000, 4;
-  return 0;
-}
-
-void AppendUtf16(std::u16string& out, std::uint32_t cp) {
-  if (cp < 0x10000) {
-    out += static_cast<char16_t>(cp);
-    return;
-  }
-  cp -= 0x10000;
-  out += static_cast<char16_t>(0xD800 + (cp >> 10));
-  out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-}
-
 }  // namespace
 
 CorpusError::CorpusError(std::size_t line, const std::string& message)
@@ -71,21 +53,13 @@ std::u16string DecodeUtf8(std::string_view text, std::size_t lineNumber) {
 
 void DecodeUtf8Into(std::string_view text, std::size_t lineNumber, std::u16string& out) {
   out.clear();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  char16_t units[2];
   for (std::size_t i = 0; i < text.size();) {
-    std::uint32_t smallest = 0;
-    std::uint32_t cp = 0;
-    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]), smallest, cp);
-    bool good = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; good && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      good = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!good || cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      throw CorpusError(lineNumber, "not UTF-8 at byte " + std::to_string(i + 1));
-    }
-    AppendUtf16(out, cp);
-    i += length;
+    const platform::Utf8Sequence sequence = platform::ReadUtf8Sequence(bytes + i, text.size() - i);
+    if (!sequence.valid) throw CorpusError(lineNumber, "not UTF-8 at byte " + std::to_string(i + 1));
+    out.append(units, platform::PutUtf16(units, sequence.codePoint));
+    i += sequence.length;
   }
 }
 

@@ -29,7 +29,7 @@ constexpr std::size_t kMaxLineBytes = 65536;
 
 struct Record {
   std::size_t line = 0;  // 1 is the header
-  Kind kind = Kind::Inn;
+  Kind kind = Kind::INN;
   std::u16string value;
   std::u16string second;  // empty for one-field kinds
   bool expectedValid = false;

@@ -307,14 +307,14 @@ char Random::Digit(bool nonZero) { return DigitChar(nonZero ? 1 + static_cast<in
 
 Identifier MakeValid(Kind kind, Random& random) {
   switch (kind) {
-    case Kind::Inn: return {MakeInn(random), {}};
-    case Kind::Snils: return {MakePensionNumber(random), {}};
-    case Kind::Rs: return MakeSettlementAccount(random);
-    case Kind::Ks: return MakeCorrAccount(random);
-    case Kind::Okpo: return {MakeOkpo(random), {}};
-    case Kind::Ogrn: return {MakeOgrn(random), {}};
-    case Kind::UaAccount: return random.Below(2) ? MakeUkrNational(random) : MakeUkrIban(random);
-    case Kind::Egn: return {MakeEgn(random), {}};
+    case Kind::INN: return {MakeInn(random), {}};
+    case Kind::PensionNumber: return {MakePensionNumber(random), {}};
+    case Kind::SettlementAccount: return MakeSettlementAccount(random);
+    case Kind::CorrAccount: return MakeCorrAccount(random);
+    case Kind::OKPO: return {MakeOkpo(random), {}};
+    case Kind::OGRN: return {MakeOgrn(random), {}};
+    case Kind::UkrAccount: return random.Below(2) ? MakeUkrNational(random) : MakeUkrIban(random);
+    case Kind::EGN: return {MakeEgn(random), {}};
   }
   return {};
 }

@@ -1,33 +1,23 @@
 // The kind table.
 #include "tools/vrifax-run/Kinds.h"
 
-#include "vrifax/Rules.h"
+#include "vrifax/RuleOf.h"
 
 namespace vrifax_run {
 namespace {
 
-// One-field rules under the table's two-field signature.
-template <bool (*Rule)(std::u16string_view) noexcept>
-bool OneField(std::u16string_view first, std::u16string_view) {
-  return Rule(first);
-}
-
-template <bool (*Rule)(std::u16string_view, std::u16string_view) noexcept>
-bool TwoFields(std::u16string_view first, std::u16string_view second) {
-  return Rule(first, second);
+// Returns the row of a kind, from its entry point's row.
+KindRow RowFor(Kind kind) {
+  const CheckEntryPoint& entry = kCheckEntryPoints[static_cast<std::size_t>(kind)];
+  return {kind, entry.kindName.data(), entry.ordinal, entry.fields == 2, vrifax::RuleOf(entry.ordinal)};
 }
 
 }  // namespace
 
 const KindRow kKinds[kKindCount] = {
-    {Kind::Inn, "inn", CheckOrdinal::INN, false, &OneField<vrifax::IsValidInn>},
-    {Kind::Snils, "snils", CheckOrdinal::PensionNumber, false, &OneField<vrifax::IsValidPensionNumber>},
-    {Kind::Rs, "rs", CheckOrdinal::SettlementAccount, true, &TwoFields<vrifax::IsValidSettlementAccount>},
-    {Kind::Ks, "ks", CheckOrdinal::CorrAccount, true, &TwoFields<vrifax::IsValidCorrAccount>},
-    {Kind::Okpo, "okpo", CheckOrdinal::OKPO, false, &OneField<vrifax::IsValidOkpo>},
-    {Kind::Ogrn, "ogrn", CheckOrdinal::OGRN, false, &OneField<vrifax::IsValidOgrn>},
-    {Kind::UaAccount, "ua_account", CheckOrdinal::UkrAccount, true, &TwoFields<vrifax::IsValidUkrAccount>},
-    {Kind::Egn, "egn", CheckOrdinal::EGN, false, &OneField<vrifax::IsValidEgn>},
+#define VRIFAX_RUN_KIND_ROW(id, ...) RowFor(Kind::id),
+    VRIFAX_CHECKS(VRIFAX_RUN_KIND_ROW)
+#undef VRIFAX_RUN_KIND_ROW
 };
 
 const KindRow* FindKind(std::string_view name) {

@@ -1,6 +1,7 @@
-// The eight kinds of identifier a corpus names, as one table: the corpus
-// name, the entry point's ordinal, whether the check takes a bank code, and
-// the reference rule of vrifax/.
+// The kinds of identifier a corpus names: one per entry point of the check
+// library, in the list's order (checklib/CheckEntryPoints.h), each with its
+// corpus name, ordinal, whether the check takes a bank code, and the
+// reference rule of vrifax/.
 //
 //   const KindRow* row = FindKind("inn");   // row->ordinal == CheckOrdinal::INN
 //
@@ -14,8 +15,13 @@
 
 namespace vrifax_run {
 
-enum class Kind : unsigned char { Inn, Snils, Rs, Ks, Okpo, Ogrn, UaAccount, Egn };
-constexpr std::size_t kKindCount = 8;
+// A kind, named as its ordinal; its value is its row's index.
+enum class Kind : unsigned char {
+#define VRIFAX_RUN_KIND(id, ...) id,
+  VRIFAX_CHECKS(VRIFAX_RUN_KIND)
+#undef VRIFAX_RUN_KIND
+};
+constexpr std::size_t kKindCount = kCheckCount;
 
 struct KindRow {
   Kind kind;

@@ -1,33 +1,26 @@
 // Calling the check library through the window's own binding.
 #include "tools/vrifax-run/LibraryChecker.h"
 
+#include <utility>
+
 #include "checklib/CheckLibrary.h"
 #include "checklib/CountedString.h"
 #include "checklib/GuardedCall.h"
 #include "checklib/SharedMemoryAllocator.h"
+#include "platform/FileName.h"
 
 namespace vrifax_run {
 
-LibraryChecker::LibraryChecker(HMODULE library, const std::wstring& path)
-    : library_(library), name_(FileNameOf(path)) {
+LibraryChecker::LibraryChecker(ModuleHandle library, const std::wstring& path)
+    : library_(std::move(library)), name_(platform::FileNameOf(path)) {
   const std::wstring& name = name_;
   for (const KindRow& row : kKinds) {
     Entry& entry = entries_[static_cast<std::size_t>(row.kind)];
     try {
-      entry.address = FindEntryPoint(library_, row.ordinal, name);
+      entry.address = FindEntryPoint(library_.Get(), row.ordinal, name);
     } catch (const EError& e) {
       entry.missing = ToUtf8(e.Message());
     }
-  }
-}
-
-LibraryChecker::~LibraryChecker() {
-  // At the end of the run, under the guard; a library that released itself
-  // is not released again, and a fault of its DllMain here has no line of
-  // the report left to go to.
-  try {
-    ReleaseCheckLibrary(library_);
-  } catch (const EError&) {
   }
 }
 

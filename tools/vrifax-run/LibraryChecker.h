@@ -6,7 +6,7 @@
 // to it) or that has released itself.
 //
 //   LibraryChecker library(LoadCheckLibrary(path), path);
-//   Verdict v = library.Check(Kind::Inn, u"7707083893", u"");
+//   Verdict v = library.Check(Kind::INN, u"7707083893", u"");
 //
 // Windows only.
 #pragma once
@@ -16,19 +16,19 @@
 #include <array>
 #include <string>
 
+#include "platform/ModuleHandle.h"
 #include "tools/vrifax-run/Tool.h"
 
 namespace vrifax_run {
 
 class LibraryChecker : public Checker {
  public:
-  // Takes over one reference to `library`, loaded from `path`, and looks up
-  // every entry point; a missing one makes each check of its kind a fault
-  // with the lookup's message.
-  LibraryChecker(HMODULE library, const std::wstring& path);
-  ~LibraryChecker() override;
-  LibraryChecker(const LibraryChecker&) = delete;
-  LibraryChecker& operator=(const LibraryChecker&) = delete;
+  // Takes over the library, loaded from `path`, and looks up every entry
+  // point; a missing one makes each check of its kind a fault with the
+  // lookup's message. The library is released with the checker, under the
+  // guard; a library that released itself is not released again, and a
+  // fault of its DllMain then has no line of the report left to go to.
+  LibraryChecker(ModuleHandle library, const std::wstring& path);
 
   Verdict Check(Kind kind, std::u16string_view first, std::u16string_view second) override;
 
@@ -38,7 +38,7 @@ class LibraryChecker : public Checker {
     std::string missing;  // the lookup's message when there is no entry point
   };
 
-  HMODULE library_;
+  ModuleHandle library_;
   std::wstring name_;  // the library's file name, for the reports
   std::array<Entry, kKindCount> entries_;
 };

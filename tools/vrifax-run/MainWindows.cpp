@@ -16,6 +16,7 @@
 #include "checklib/CheckLibrary.h"
 #include "checklib/LibraryFile.h"
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 #include "tools/vrifax-run/Generator.h"
 #include "tools/vrifax-run/LibraryChecker.h"
 #include "tools/vrifax-run/Tool.h"
@@ -25,20 +26,6 @@
 namespace {
 
 constexpr wchar_t kLibraryName[] = L"Vrifax.dll";
-
-std::wstring ToWide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  }
-  return wide;
-}
-
-std::string ToUtf8(const std::wstring& wide) {
-  return vrifax_run::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
-}
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -72,7 +59,7 @@ class WindowsSystem : public vrifax_run::System {
       return std::make_unique<std::istream>(std::cin.rdbuf());
     }
     errno = 0;
-    auto file = std::make_unique<std::ifstream>(std::filesystem::path(ToWide(path)), std::ios::binary);
+    auto file = std::make_unique<std::ifstream>(std::filesystem::path(Utf8ToWide(path)), std::ios::binary);
     if (file->is_open()) return file;
     *error = errno ? std::strerror(errno) : "cannot be opened";
     return nullptr;
@@ -86,7 +73,7 @@ class WindowsSystem : public vrifax_run::System {
                                                         std::string* error) override {
     // As the window: the existence test, then the file it found by its full
     // path, loaded here or (again after the same test) in each worker.
-    const std::wstring wanted = path.empty() ? std::wstring(kLibraryName) : ToWide(path);
+    const std::wstring wanted = path.empty() ? std::wstring(kLibraryName) : Utf8ToWide(path);
     if (!LibraryFileExists(wanted.c_str())) {
       *error = path.empty() ? "no Vrifax.dll in the current directory" : "no check library at \"" + path + "\"";
       return nullptr;
@@ -106,7 +93,7 @@ class WindowsSystem : public vrifax_run::System {
 
   std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) override {
     errno = 0;
-    auto file = std::make_unique<std::ofstream>(std::filesystem::path(ToWide(path)), std::ios::binary | std::ios::trunc);
+    auto file = std::make_unique<std::ofstream>(std::filesystem::path(Utf8ToWide(path)), std::ios::binary | std::ios::trunc);
     if (file->is_open()) return file;
     *error = errno ? std::strerror(errno) : "cannot be created";
     return nullptr;
@@ -134,7 +121,7 @@ class WindowsSystem : public vrifax_run::System {
       (void)std::fwrite(text.data(), 1, text.size(), stream);  // a closed pipe leaves nobody to tell
       return;
     }
-    const std::wstring wide = ToWide(std::string(text));
+    const std::wstring wide = Utf8ToWide(text);
     DWORD written = 0;
     (void)WriteConsoleW(GetStdHandle(handleId), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
   }
@@ -148,7 +135,7 @@ class WindowsSystem : public vrifax_run::System {
 int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && std::wcscmp(argv[1], vrifax_run::kWorkerSwitch) == 0) return vrifax_run::RunWorker();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(WideToUtf8(argv[i]));
   WindowsSystem system;
   try {
     const int code = vrifax_run::RunTool(args, system);

@@ -10,6 +10,7 @@
 #include "checklib/GuardedCall.h"
 #include "checklib/LibraryFile.h"
 #include "platform/Errors.h"
+#include "platform/WideText.h"
 #include "tools/vrifax-run/LibraryChecker.h"
 #include "tools/vrifax-run/WorkerProtocol.h"
 
@@ -31,10 +32,6 @@ bool ReadExactly(HANDLE in, void* buffer, std::size_t size) {
   return true;
 }
 
-std::string Utf8(const std::wstring& text) {
-  return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
-}
-
 // Leaves why the worker ends in the block, for the parent to report.
 void SayEnding(const std::string& text) {
   if (!g_block) return;
@@ -53,7 +50,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
   fault.parameterCount = record.NumberParameters < EXCEPTION_MAXIMUM_PARAMETERS ? record.NumberParameters
                                                                                   : EXCEPTION_MAXIMUM_PARAMETERS;
   for (DWORD i = 0; i < fault.parameterCount; ++i) fault.parameters[i] = record.ExceptionInformation[i];
-  SayEnding("unhandled exception: " + Utf8(DescribeFault(fault)));
+  SayEnding("unhandled exception: " + WideToUtf8(DescribeFault(fault)));
   TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -61,7 +58,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* pointers) {
 // Returns the library checker, or null after leaving the reason in the block.
 std::unique_ptr<LibraryChecker> LoadLibraryChecker(const std::wstring& path) {
   if (!LibraryFileExists(path.c_str())) {
-    SayEnding("no check library at \"" + Utf8(path) + "\"");
+    SayEnding("no check library at \"" + WideToUtf8(path) + "\"");
     return nullptr;
   }
   try {

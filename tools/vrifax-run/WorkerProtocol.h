@@ -6,7 +6,7 @@
 // The block also shows which input of the batch is being checked, which is
 // how the parent knows a check has passed its deadline.
 //
-//   batch.Add(Kind::Inn, u"7707083893", u"");        // parent; to the pipe:
+//   batch.Add(Kind::INN, u"7707083893", u"");        // parent; to the pipe:
 //   batch.Header(0), then batch.Payload(0)
 //   DecodeBatch(payload, count, inputs);              // worker
 //   StoreVerdict(block, i, verdict);                  // worker
@@ -35,7 +35,7 @@ constexpr std::size_t kFaultTextBytes = 512;
 
 // One input handed to a verdict source; the text lives in a Batch.
 struct InputView {
-  Kind kind = Kind::Inn;
+  Kind kind = Kind::INN;
   std::u16string_view first;
   std::u16string_view second;  // empty for one-field kinds
 };

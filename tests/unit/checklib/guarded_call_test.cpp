@@ -10,10 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "checklib/CheckCommand.h"
 #include "checklib/GuardedCall.h"
 #include "checklib/VrifaxApi.h"
-#include "resources/ControlIds.h"
 
 namespace {
 
@@ -260,12 +258,6 @@ TEST(GuardedCall, FaultOutsideTheLibraryCodeIsDescribedWithoutModule) {
   EXPECT_EQ(fault.code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
   const std::wstring text = DescribeFault(fault);
   EXPECT_EQ(text.find(L"in module"), std::wstring::npos) << Narrow(text);
-}
-
-TEST(CheckCommands, ButtonsThatAreNoCheckCommandAreRefused) {
-  EXPECT_THROW(CheckCommandFor(ID_Button6), EError);
-  EXPECT_THROW(CheckCommandFor(ID_Button9), EError);
-  EXPECT_EQ(CheckCommandFor(ID_Button10).ordinal, CheckOrdinal::EGN);
 }
 
 }  // namespace

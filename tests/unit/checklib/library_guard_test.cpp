@@ -3,8 +3,7 @@
 // test check libraries of tests/fixtures/checklibs: exceptions that no
 // frame of the library handles, whatever their code or flags; the
 // floating-point state the library sets; counted strings it frees or
-// changes; a library that releases itself during the call; an error in a
-// callback of ours that the verdict dialog calls.
+// changes; a library that releases itself during the call.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,8 +16,8 @@
 #include "checklib/FloatingPointState.h"
 #include "checklib/GuardedCall.h"
 #include "checklib/SharedMemoryAllocator.h"
-#include "checklib/VerdictDialogs.h"
 #include "platform/Errors.h"
+#include "platform/ModuleHandle.h"
 #include "sharemem/ShareMem.h"
 
 namespace {
@@ -69,11 +68,11 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    HMODULE library = LoadCheckLibrary(FixturePath(c.fixture));
+    ModuleHandle library = LoadCheckLibrary(FixturePath(c.fixture));
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round);
       try {
-        CallOne(library, c.ordinal);
+        CallOne(library.Get(), c.ordinal);
         ADD_FAILURE() << "the call returned";
       } catch (const ECheckLibraryFault& e) {
         EXPECT_EQ(e.Fault().code, c.code) << std::hex << e.Fault().code;
@@ -81,7 +80,7 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
             << Narrow(e.Message());
         EXPECT_TRUE(Contains(e.Message(), c.names)) << Narrow(e.Message());
       }
-      EXPECT_EQ(CallOne(library, 7), 1) << "the next check answers";
+      EXPECT_EQ(CallOne(library.Get(), 7), 1) << "the next check answers";
     }
     ReleaseCheckLibrary(library);
   }
@@ -89,18 +88,18 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
 
 #if defined(__x86_64__)
 TEST(LibraryGuard, ALibrarysOwnCatchKeepsItsAnswer) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"cppthrow"));
-  EXPECT_EQ(CallOne(library, 5), 1) << "thrown and caught inside the library";
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"cppthrow"));
+  EXPECT_EQ(CallOne(library.Get(), 5), 1) << "thrown and caught inside the library";
   ReleaseCheckLibrary(library);
 }
 
 TEST(LibraryGuard, EndingACppExceptionRunsTheLibrarysDestructors) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"cppthrow"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"cppthrow"));
   CountedString account(u"40702810900000000001", SharedMemoryAllocator());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
-    EXPECT_EQ(CallCheck(Entry(library, 6), true, account.Text(), nullptr, L"Vrifax.dll"), 1)
+    EXPECT_THROW(CallOne(library.Get(), 4), ECheckLibraryFault);
+    EXPECT_EQ(CallCheck(Entry(library.Get(), 6), true, account.Text(), nullptr, L"Vrifax.dll"), 1)
         << "each of the four frames destroyed what it held";
   }
   ReleaseCheckLibrary(library);
@@ -138,13 +137,13 @@ double DivideByZero() {
 TEST(LibraryGuard, TheFixtureReallyChangesTheFloatingPointState) {
   // Without the guard its load leaves the Pascal state behind.
   const FloatingPointState ours = ReadFloatingPointState();
-  HMODULE library = LoadLibraryW(FixturePath(L"fpstate").c_str());
-  ASSERT_NE(library, nullptr);
+  ModuleHandle library(LoadLibraryW(FixturePath(L"fpstate").c_str()));
+  ASSERT_TRUE(library);
   const FloatingPointState after = ReadFloatingPointState();
   RestoreFloatingPointState(ours, false);
   EXPECT_EQ(after.x87Control & 0x1F3F, 0x1332 & 0x1F3F) << std::hex << after.x87Control;
   EXPECT_EQ(after.mxcsr & 0xFFC0, 0x1900u) << std::hex << after.mxcsr;
-  FreeLibrary(library);
+  library.Reset();
   RestoreFloatingPointState(ours, false);
 }
 
@@ -157,13 +156,13 @@ TEST(LibraryGuard, TheProgramsFloatingPointStateIsItsOwn) {
     EXPECT_TRUE(X87StackEmpty()) << after;
     EXPECT_TRUE(std::isinf(DivideByZero())) << after;
   };
-  HMODULE library = LoadCheckLibrary(FixturePath(L"fpstate"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"fpstate"));
   expectOurs("the load");
-  EXPECT_EQ(CallOne(library, 1), 1);
+  EXPECT_EQ(CallOne(library.Get(), 1), 1);
   expectOurs("a call that returned");
   for (int fault = 0; fault < 3; ++fault) {
     SCOPED_TRACE(fault);
-    EXPECT_THROW(CallOne(library, 4), ECheckLibraryFault);
+    EXPECT_THROW(CallOne(library.Get(), 4), ECheckLibraryFault);
     expectOurs("a fault with the x87 stack in use");
   }
   ReleaseCheckLibrary(library);
@@ -183,14 +182,14 @@ TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
       {4, false, "its length changed"},
       {7, true, "left alone"},
   };
-  HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"freestring"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     void* next = nullptr;
     {
       CountedString text(u"7707083893", SharedMemoryAllocator());
       const std::size_t size = text.BlockSize();
-      EXPECT_EQ(CallCheck(Entry(library, c.ordinal), false, text.Text(), nullptr, L"Vrifax.dll"), 1);
+      EXPECT_EQ(CallCheck(Entry(library.Get(), c.ordinal), false, text.Text(), nullptr, L"Vrifax.dll"), 1);
       EXPECT_EQ(KeepsStringContract(text), c.kept);
       EXPECT_EQ(text.Block() != nullptr, c.kept) << "a changed string is given up";
       // The heap may hand the freed block straight out again: the string
@@ -204,10 +203,10 @@ TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
 }
 
 TEST(LibraryGuard, AStringFreedBeforeAFaultIsLeftToo) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"freestring"));
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"freestring"));
   CountedString first(u"40702810900000000001", SharedMemoryAllocator());
   CountedString second(u"044525225", SharedMemoryAllocator());
-  EXPECT_THROW(CallCheck(Entry(library, 5), true, first.Text(), second.Text(), L"Vrifax.dll"), ECheckLibraryFault);
+  EXPECT_THROW(CallCheck(Entry(library.Get(), 5), true, first.Text(), second.Text(), L"Vrifax.dll"), ECheckLibraryFault);
   EXPECT_TRUE(KeepsStringContract(first));
   EXPECT_FALSE(KeepsStringContract(second));
   EXPECT_NE(first.Block(), nullptr);
@@ -227,8 +226,8 @@ bool Loaded(FARPROC entry) {
 }
 
 TEST(LibraryGuard, ALibraryThatReleasesItselfReturnsAndIsNeverCalledAgain) {
-  HMODULE library = LoadCheckLibrary(FixturePath(L"selfunload"));
-  const FARPROC entry = Entry(library, 1);
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"selfunload"));
+  const FARPROC entry = Entry(library.Get(), 1);
   CountedString text(u"7707083893", SharedMemoryAllocator());
   // Its own release took the command's reference: the call's kept it loaded
   // until the call had returned, and the verdict stands.
@@ -243,52 +242,6 @@ TEST(LibraryGuard, ALibraryThatReleasesItselfReturnsAndIsNeverCalledAgain) {
     EXPECT_EQ(e.Message(), u"The check library \"Vrifax.dll\" is no longer loaded: it released itself");
   }
   ReleaseCheckLibrary(library);  // not released a second time
-}
-
-// ---- Callbacks of ours that a system dialog calls -------------------------------
-
-bool HasTaskDialog() {
-  HMODULE controls = LoadLibraryW(L"comctl32.dll");
-  return controls && GetProcAddress(controls, "TaskDialogIndirect");
-}
-
-BOOL CALLBACK CountVisibleDialog(HWND window, LPARAM found) {
-  wchar_t name[16] = L"";
-  GetClassNameW(window, name, 16);
-  if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) ++*reinterpret_cast<int*>(found);
-  return TRUE;
-}
-
-// Returns the number of visible dialog windows of this thread.
-int VisibleDialogs() {
-  int count = 0;
-  EnumThreadWindows(GetCurrentThreadId(), &CountVisibleDialog, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
-TEST(VerdictDialogs, AnErrorInTheDialogsCallbackClosesItAndIsRaisedAfterwards) {
-  if (!HasTaskDialog()) GTEST_SKIP() << "no task dialog here";
-  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                               100, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(owner, nullptr);
-  // The normal way first: the dialog is up, disables its owner, and OK closes it.
-  static bool ownerDisabled;
-  ownerDisabled = false;
-  ShowPlainMessage(owner, L"Tessarin", L"closed by OK", [](HWND dialog) {
-    ownerDisabled = !IsWindowEnabled(GetWindow(dialog, GW_OWNER));
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  });
-  EXPECT_TRUE(ownerDisabled) << "modal over its owner";
-  try {
-    ShowPlainMessage(owner, L"Tessarin", L"never answered",
-                     [](HWND) { throw EError(u"raised in the dialog's callback"); });
-    ADD_FAILURE() << "the error was lost";
-  } catch (const EError& e) {
-    EXPECT_EQ(e.Message(), u"raised in the dialog's callback");
-  }
-  EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is usable again";
-  EXPECT_EQ(VisibleDialogs(), 0) << "no dialog left behind";
-  DestroyWindow(owner);
 }
 
 }  // namespace

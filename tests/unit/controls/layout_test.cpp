@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "checklib/VrifaxApi.h"
 #include "controls/TabOrder.h"
 #include "resources/Layout.h"
 
@@ -113,7 +114,9 @@ TEST(Layout, HandlersSitOnControlsThatRaiseEvents) {
       }
     }
   }
-  EXPECT_EQ(handlers.size(), 12u) << "eleven clicks and one change; FormCreate is the form's";
+  // A click per check command, Close, Help and the web link; the language
+  // box's change. FormCreate is the form's.
+  EXPECT_EQ(handlers.size(), kCheckCount + 3 + 1);
 }
 
 TEST(Layout, ControlsFitInsideTheirParents) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ModuleHandle.h"
+
 namespace {
 
 std::vector<BYTE> VersionBlock() {
@@ -76,11 +78,10 @@ struct GroupIconHeader {
 class ExeResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryExW(TESSARIN_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    image_ = ModuleHandle(
+        LoadLibraryExW(TESSARIN_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    module_ = image_.Get();
     ASSERT_NE(module_, nullptr) << "cannot open the program's resources";
-  }
-  void TearDown() override {
-    if (module_ != nullptr) FreeLibrary(module_);
   }
   std::string Resource(const wchar_t* name, const wchar_t* type) {
     HRSRC info = FindResourceW(module_, name, type);
@@ -89,7 +90,8 @@ class ExeResources : public ::testing::Test {
     const char* bytes = static_cast<const char*>(LockResource(data));
     return bytes != nullptr ? std::string(bytes, SizeofResource(module_, info)) : std::string();
   }
-  HMODULE module_ = nullptr;
+  ModuleHandle image_;
+  HMODULE module_ = nullptr;  // image_'s
 };
 
 TEST_F(ExeResources, MainIconHasEightImages) {

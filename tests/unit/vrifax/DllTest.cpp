@@ -6,22 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
+#include <vector>
 
+#include "platform/ModuleHandle.h"
 #include "tests/unit/vrifax/EntryCases.h"
 
 namespace vrifax_test {
 namespace {
-
-struct LibraryDeleter {
-  void operator()(HMODULE module) const {
-    // Nothing to do if it fails: the test is over with the module anyway.
-    FreeLibrary(module);
-  }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
 
 std::wstring ProductDllPath() {
   wchar_t folder[MAX_PATH];
@@ -44,9 +36,9 @@ class VrifaxDll : public ::testing::Test {
   void SetUp() override {
     const std::wstring path = ProductDllPath();
     ASSERT_FALSE(path.empty());
-    library_.reset(LoadLibraryW(path.c_str()));
+    library_ = ModuleHandle(LoadLibraryW(path.c_str()));
     ASSERT_TRUE(library_) << "LoadLibraryW failed, error " << GetLastError();
-    HMODULE m = library_.get();
+    HMODULE m = library_.Get();
     entries_ = {
         Entry<TCheckOne>(m, CheckOrdinal::INN),         Entry<TCheckOne>(m, CheckOrdinal::PensionNumber),
         Entry<TCheckTwo>(m, CheckOrdinal::CorrAccount), Entry<TCheckTwo>(m, CheckOrdinal::SettlementAccount),
@@ -57,13 +49,13 @@ class VrifaxDll : public ::testing::Test {
         << "an entry point is missing";
   }
 
-  Library library_;
+  ModuleHandle library_;
   EntryPoints entries_{};
 };
 
 TEST_F(VrifaxDll, LoadedFromTheProductFolder) {
   wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(library_.get(), path, MAX_PATH);
+  const DWORD length = GetModuleFileNameW(library_.Get(), path, MAX_PATH);
   ASSERT_GT(length, 0u);
   const std::wstring file(path, length);
   EXPECT_EQ(file, ProductDllPath());
@@ -77,22 +69,27 @@ TEST_F(VrifaxDll, ArgumentsUntouched) { ExpectArgumentsUntouched(entries_); }
 TEST_F(VrifaxDll, AllSamples) { ExpectAllSamplesValid(entries_); }
 
 TEST_F(VrifaxDll, NothingElseExported) {
-  for (WORD ordinal : {0, 2, 3, 11, 12}) {
-    EXPECT_EQ(ByOrdinal(library_.get(), ordinal), nullptr) << "ordinal " << ordinal;
+  int listed = 0;
+  for (WORD ordinal = 0; ordinal <= 16; ++ordinal) {
+    bool inList = false;
+    for (const CheckEntryPoint& entry : kCheckEntryPoints) {
+      inList = inList || static_cast<WORD>(entry.ordinal) == ordinal;
+    }
+    listed += inList ? 1 : 0;
+    if (!inList) {
+      EXPECT_EQ(ByOrdinal(library_.Get(), ordinal), nullptr) << "ordinal " << ordinal;
+    }
   }
-  const char* names[] = {"IsValidINN",
-                         "IsValidPensionNumber",
-                         "IsValidCorrAccount",
-                         "IsValidSettlementAccount",
-                         "IsValidOKPO",
-                         "IsValidOGRN",
-                         "IsValidUkrAccount",
-                         "IsValidEGN",
-                         "IsValidINN@4",
-                         "_IsValidINN@4",
-                         "DllMain"};
-  for (const char* name : names) {
-    EXPECT_EQ(GetProcAddress(library_.get(), name), nullptr) << name << " is exported by name";
+  EXPECT_EQ(listed, static_cast<int>(kCheckCount)) << "every ordinal of the list lies in the range looked at";
+  // Each entry point's name, bare and in both __stdcall decorations.
+  std::vector<std::string> names = {"DllMain"};
+  for (const CheckEntryPoint& entry : kCheckEntryPoints) {
+    const std::string name(entry.name);
+    const std::string bytes = "@" + std::to_string(4 * entry.fields);
+    names.insert(names.end(), {name, name + bytes, "_" + name + bytes});
+  }
+  for (const std::string& name : names) {
+    EXPECT_EQ(GetProcAddress(library_.Get(), name.c_str()), nullptr) << name << " is exported by name";
   }
 }
 
@@ -100,9 +97,9 @@ TEST_F(VrifaxDll, NothingElseExported) {
 TEST(VrifaxDllLoading, LoadsAndReleasesRepeatedly) {
   const std::wstring path = ProductDllPath();
   for (int i = 0; i < 50; ++i) {
-    Library library(LoadLibraryW(path.c_str()));
+    ModuleHandle library(LoadLibraryW(path.c_str()));
     ASSERT_TRUE(library) << "load " << i;
-    const auto inn = Entry<TCheckOne>(library.get(), CheckOrdinal::INN);
+    const auto inn = Entry<TCheckOne>(library.Get(), CheckOrdinal::INN);
     ASSERT_NE(inn, nullptr);
     EXPECT_NE(inn(CountedString(u"7707083893").get()), 0);
   }

@@ -1,15 +1,16 @@
-// One shape for all eight rules in the tests: two text fields in, verdict
-// out (the second field is ignored by the one-field rules).
+// One shape for every rule in the tests: two text fields in, verdict out
+// (the second field is ignored by the one-field rules); the rules come from
+// the list of entry points (vrifax/RuleOf.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "vrifax/Rules.h"
+#include "vrifax/RuleOf.h"
 
 namespace vrifax_test {
 
-using RuleCheck = bool (*)(std::u16string_view, std::u16string_view);
+using RuleCheck = vrifax::AnyRule;
 
 // Returns the text with anything outside ASCII shown as '?', for messages.
 inline std::string Narrow(std::u16string_view text) {
@@ -22,19 +23,14 @@ inline std::u16string_view View(const char16_t* text) {
   return text ? std::u16string_view(text) : std::u16string_view();
 }
 
-inline bool CheckInn(std::u16string_view a, std::u16string_view) { return vrifax::IsValidInn(a); }
-inline bool CheckPension(std::u16string_view a, std::u16string_view) {
-  return vrifax::IsValidPensionNumber(a);
-}
-inline bool CheckCorr(std::u16string_view a, std::u16string_view b) {
-  return vrifax::IsValidCorrAccount(a, b);
-}
-inline bool CheckSettlement(std::u16string_view a, std::u16string_view b) {
-  return vrifax::IsValidSettlementAccount(a, b);
-}
-inline bool CheckOkpo(std::u16string_view a, std::u16string_view) { return vrifax::IsValidOkpo(a); }
-inline bool CheckOgrn(std::u16string_view a, std::u16string_view) { return vrifax::IsValidOgrn(a); }
-inline bool CheckUkr(std::u16string_view a, std::u16string_view b) { return vrifax::IsValidUkrAccount(a, b); }
-inline bool CheckEgn(std::u16string_view a, std::u16string_view) { return vrifax::IsValidEgn(a); }
+// The rule of each entry point, as the list of entry points joins them.
+inline constexpr RuleCheck CheckInn = vrifax::RuleOf(CheckOrdinal::INN);
+inline constexpr RuleCheck CheckPension = vrifax::RuleOf(CheckOrdinal::PensionNumber);
+inline constexpr RuleCheck CheckCorr = vrifax::RuleOf(CheckOrdinal::CorrAccount);
+inline constexpr RuleCheck CheckSettlement = vrifax::RuleOf(CheckOrdinal::SettlementAccount);
+inline constexpr RuleCheck CheckOkpo = vrifax::RuleOf(CheckOrdinal::OKPO);
+inline constexpr RuleCheck CheckOgrn = vrifax::RuleOf(CheckOrdinal::OGRN);
+inline constexpr RuleCheck CheckUkr = vrifax::RuleOf(CheckOrdinal::UkrAccount);
+inline constexpr RuleCheck CheckEgn = vrifax::RuleOf(CheckOrdinal::EGN);
 
 }  // namespace vrifax_test

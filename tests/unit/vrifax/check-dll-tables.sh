@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Checks the tables of the built Vrifax.dll: it exports exactly ordinals
-# 1, 4-10, none of them by name, and imports only KERNEL32.dll and msvcrt.dll.
-# For the 32-bit library (which cannot run here) it also reads each entry
-# point's code: __stdcall returns with `ret N`, N the size of its arguments.
-#   check-dll-tables.sh OBJDUMP Vrifax.dll
+# Checks the tables of the built Vrifax.dll: it exports exactly the ordinals
+# of the list of entry points (checklib/CheckEntryPoints.h, handed in by the
+# build as "ordinal:fields" words), none of them by name, and imports only
+# KERNEL32.dll and msvcrt.dll. For the 32-bit library (which cannot run
+# here) it also reads each entry point's code: __stdcall returns with
+# `ret N`, N the size of its arguments (4 bytes a field).
+#   check-dll-tables.sh OBJDUMP Vrifax.dll "1:1 4:1 6:2 ..."
 set -u
 objdump=${1:-objdump}
 dll=$2
+entry_points=$3
 fail=0
+
+declare -A arg_bytes=()
+for word in $entry_points; do
+  arg_bytes[${word%%:*}]=$(printf '0x%x' $((4 * ${word##*:})))
+done
+expected=$(printf '%s\n' "${!arg_bytes[@]}" | sort -n | tr '\n' ' ')
+[ -n "$entry_points" ] || { echo "FAIL no entry points given"; exit 1; }
 dump=$("$objdump" -p "$dll") || { echo "FAIL cannot read $dll"; exit 1; }
 
 names=$(echo "$dump" | sed -n 's/^\s*\[Name Pointer\/Ordinal\] Table\s\+\([0-9a-fA-F]\+\)$/\1/p' | head -n1)
@@ -18,10 +28,10 @@ else
 fi
 
 ordinals=$(echo "$dump" | sed -n 's/^\s*\[\s*[0-9]\+\] +base\[\s*\([0-9]\+\)\].*Export RVA.*/\1/p' | tr '\n' ' ')
-if [ "$ordinals" = "1 4 5 6 7 8 9 10 " ]; then
+if [ "$ordinals" = "$expected" ]; then
   echo "ok   ordinals: $ordinals"
 else
-  echo "FAIL ordinals: '$ordinals', expected 1 4 5 6 7 8 9 10"; fail=1
+  echo "FAIL ordinals: '$ordinals', expected $expected"; fail=1
 fi
 
 imports=$(echo "$dump" | sed -n 's/^\s*DLL Name: //p')
@@ -35,7 +45,6 @@ done
 
 if echo "$dump" | grep -q 'file format pei-i386'; then
   base=$(echo "$dump" | awk '/^ImageBase/ {print $2}')
-  declare -A arg_bytes=([1]=0x4 [4]=0x4 [5]=0x8 [6]=0x8 [7]=0x4 [8]=0x4 [9]=0x8 [10]=0x4)
   while read -r ordinal rva; do
     start=$((0x$base + 0x$rva))
     ret=$("$objdump" -d --start-address=$start --stop-address=$((start + 0x100)) "$dll" |

@@ -81,11 +81,11 @@ TEST(CorpusRecord, FieldsAreTakenAsWritten) {
   ASSERT_EQ(ReadAll(good, &records), "");
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].line, 2u);
-  EXPECT_EQ(records[0].kind, Kind::Inn);
+  EXPECT_EQ(records[0].kind, Kind::INN);
   EXPECT_EQ(records[0].value, u" 7707083893 ");
   EXPECT_TRUE(records[0].expectedValid);
   EXPECT_EQ(records[1].line, 4u);
-  EXPECT_EQ(records[1].kind, Kind::Ks);
+  EXPECT_EQ(records[1].kind, Kind::CorrAccount);
   EXPECT_EQ(records[1].second, u"044525225");
   EXPECT_FALSE(records[1].expectedValid);
   EXPECT_EQ(records[2].line, 5u);

@@ -45,17 +45,17 @@ TEST(Generator, CoversTheFormsOfEachKind) {
   Random random(7);
   std::map<std::string, int> seen;
   for (int i = 0; i < 500; ++i) {
-    seen[MakeValid(Kind::Inn, random).first.size() == 10 ? "inn 10" : "inn 12"]++;
-    const std::string snils = MakeValid(Kind::Snils, random).first;
+    seen[MakeValid(Kind::INN, random).first.size() == 10 ? "inn 10" : "inn 12"]++;
+    const std::string snils = MakeValid(Kind::PensionNumber, random).first;
     seen[snils.size() == 11 ? "snils plain" : snils[3] == '-' ? "snils hyphens" : "snils spaces"]++;
-    const std::string bik = MakeValid(Kind::Rs, random).second;
+    const std::string bik = MakeValid(Kind::SettlementAccount, random).second;
     seen[bik.compare(6, 2, "00") == 0 ? "rs at a settlement centre" : "rs at a bank"]++;
-    seen["okpo " + std::to_string(MakeValid(Kind::Okpo, random).first.size())]++;
-    const std::string ogrn = MakeValid(Kind::Ogrn, random).first;
+    seen["okpo " + std::to_string(MakeValid(Kind::OKPO, random).first.size())]++;
+    const std::string ogrn = MakeValid(Kind::OGRN, random).first;
     seen["ogrn " + ogrn.substr(0, 1)]++;
-    const Identifier ua = MakeValid(Kind::UaAccount, random);
+    const Identifier ua = MakeValid(Kind::UkrAccount, random);
     seen[ua.first[0] == 'U' ? (ua.second.empty() ? "iban alone" : "iban with bank code") : "ua national"]++;
-    const std::string egn = MakeValid(Kind::Egn, random).first;
+    const std::string egn = MakeValid(Kind::EGN, random).first;
     const int month = std::stoi(egn.substr(2, 2));
     seen[month > 40 ? "egn 2000s" : month > 20 ? "egn 1800s" : "egn 1900s"]++;
   }

@@ -1,9 +1,11 @@
 // The command line: what each form runs, and the forms refused.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "tools/vrifax-run/Kinds.h"
 #include "tools/vrifax-run/Options.h"
 
 namespace vrifax_run {
@@ -130,4 +132,21 @@ TEST(Options, RefusedForms) {
 }
 
 }  // namespace
+// Returns whether text holds word on its own (not inside a longer name).
+bool HoldsWord(const std::string& text, const std::string& word) {
+  auto inName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool startsWord = at == 0 || !inName(text[at - 1]);
+    const bool endsWord = at + word.size() == text.size() || !inName(text[at + word.size()]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+// The usage names every kind a corpus may hold, as the kind table has it.
+TEST(Options, UsageNamesEveryKind) {
+  const std::string usage = UsageText();
+  for (const KindRow& row : kKinds) EXPECT_TRUE(HoldsWord(usage, row.name)) << row.name;
+}
+
 }  // namespace vrifax_run

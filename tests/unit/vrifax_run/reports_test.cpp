@@ -54,12 +54,12 @@ TEST(Reports, JUnitCountsAreTheCases) {
     std::uint64_t line = 2;
     for (const Verdict& v : verdicts) {
       const Where where{"line", line++, {}};
-      junit.Add({where, Kind::Inn, u"7707083893", u"", true, "expected", true, "library", v});
+      junit.Add({where, Kind::INN, u"7707083893", u"", true, "expected", true, "library", v});
     }
     junit.EndSuite();
     junit.BeginSuite("generated --seed 1 --count 1");
     const Where where{"generated", 1, "leading tab"};
-    junit.Add({where, Kind::Ks, u"\t1", u"2", std::nullopt, "rules", false, "library", Verdict::Of(true)});
+    junit.Add({where, Kind::CorrAccount, u"\t1", u"2", std::nullopt, "rules", false, "library", Verdict::Of(true)});
     junit.EndSuite();
     junit.Finish();
   }

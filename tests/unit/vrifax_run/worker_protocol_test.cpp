@@ -36,11 +36,11 @@ std::vector<Owned> OverThePipe(const Batch& batch, std::size_t from, bool* ok) {
 
 TEST(WorkerProtocol, BatchesArriveWhole) {
   const std::vector<Owned> inputs = {
-      {Kind::Inn, u" 7707083893 ", u""},
-      {Kind::Ks, u"30101810400000000225", u"044525225"},
-      {Kind::Okpo, u"", u""},                                  // empty: null for the library
-      {Kind::UaAccount, u"ua\t21\r\n", u"\U0001F600\xD800"},   // controls, a pair, a lone surrogate
-      {Kind::Egn, std::u16string(70000, u'9'), u""},           // longer than 16 bits can count
+      {Kind::INN, u" 7707083893 ", u""},
+      {Kind::CorrAccount, u"30101810400000000225", u"044525225"},
+      {Kind::OKPO, u"", u""},                                  // empty: null for the library
+      {Kind::UkrAccount, u"ua\t21\r\n", u"\U0001F600\xD800"},   // controls, a pair, a lone surrogate
+      {Kind::EGN, std::u16string(70000, u'9'), u""},           // longer than 16 bits can count
   };
   Batch batch;
   for (const Owned& input : inputs) batch.Add(input.kind, input.first, input.second);
@@ -61,7 +61,7 @@ TEST(WorkerProtocol, BatchesArriveWhole) {
 
 TEST(WorkerProtocol, AFullBatchAndAnEmptyOne) {
   Batch full;
-  for (std::size_t i = 0; i < kBatchInputs; ++i) full.Add(Kind::Ogrn, u"1027700132195", u"");
+  for (std::size_t i = 0; i < kBatchInputs; ++i) full.Add(Kind::OGRN, u"1027700132195", u"");
   bool ok = false;
   EXPECT_EQ(OverThePipe(full, 0, &ok).size(), kBatchInputs);
   EXPECT_TRUE(ok);
@@ -71,7 +71,7 @@ TEST(WorkerProtocol, AFullBatchAndAnEmptyOne) {
 
 TEST(WorkerProtocol, DamagedBatchesAreRefused) {
   Batch one;
-  one.Add(Kind::Rs, u"40702810900000000025", u"044514512");
+  one.Add(Kind::SettlementAccount, u"40702810900000000025", u"044514512");
   const std::u16string payload(one.Payload(0), one.PayloadUnits(0));
   struct Case {
     const char* what;
@@ -104,7 +104,7 @@ TEST(WorkerProtocol, DamagedBatchesAreRefused) {
   EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units))
       << "no batch magic";
   Batch tooMany;
-  for (std::size_t i = 0; i <= kBatchInputs; ++i) tooMany.Add(Kind::Inn, u"1", u"");
+  for (std::size_t i = 0; i <= kBatchInputs; ++i) tooMany.Add(Kind::INN, u"1", u"");
   header = tooMany.Header(0);
   EXPECT_FALSE(DecodeBatchHeader(reinterpret_cast<const unsigned char*>(header.data()), &count, &units))
       << "more inputs than a worker's block holds";

@@ -17,18 +17,18 @@
 // Where a command shows its verdict.
 enum class VerdictBox { PlainDialog, ReportBox };
 
-// One row of the command table.
+// One row of the command table: an entry point of the check library
+// (checklib/CheckEntryPoints.h) joined to its button and its fields.
 struct CheckCommandRow {
-  const wchar_t* handler;  // L"Button1Click"
-  int buttonId;            // ID_Button1 (resources/ControlIds.h)
   CheckOrdinal ordinal;    // entry point of the check library
+  int buttonId;            // ID_Button1 (resources/ControlIds.h)
   int firstEditId;         // ID_Edit1
-  int secondEditId;        // 0: none
+  int secondEditId;        // 0: none; set exactly for the two-field checks
   VerdictBox box;
 };
 
-// The command table, in its order.
-extern const CheckCommandRow kCheckCommands[8];
+// The command table: one row per entry point, in the list's order.
+extern const CheckCommandRow kCheckCommands[kCheckCount];
 
 // Returns the row of the command bound to the button; raises EError for a
 // button that is no check command.

@@ -1,30 +1,39 @@
 // The check commands: the command table and the steps every command runs,
 // existence test, load, lookup by ordinal, read the fields, call, verdict,
 // release.
-#include "checklib/CheckCommand.h"
+#include "app/CheckCommand.h"
 
+#include "app/VerdictDialogs.h"
 #include "checklib/CheckLibrary.h"
 #include "checklib/CountedString.h"
 #include "checklib/LibraryFile.h"
 #include "checklib/SharedMemoryAllocator.h"
-#include "checklib/VerdictDialogs.h"
 #include "platform/Errors.h"
 #include "platform/WideText.h"
 #include "resources/ControlIds.h"
 
-const CheckCommandRow kCheckCommands[8] = {
-    {L"Button1Click", ID_Button1, CheckOrdinal::INN, ID_Edit1, 0, VerdictBox::PlainDialog},
-    {L"Button2Click", ID_Button2, CheckOrdinal::PensionNumber, ID_Edit2, 0, VerdictBox::PlainDialog},
-    {L"Button3Click", ID_Button3, CheckOrdinal::SettlementAccount, ID_Edit3, ID_Edit6,
-     VerdictBox::PlainDialog},
-    {L"Button4Click", ID_Button4, CheckOrdinal::CorrAccount, ID_Edit4, ID_Edit7,
-     VerdictBox::PlainDialog},
-    {L"Button5Click", ID_Button5, CheckOrdinal::OKPO, ID_Edit5, 0, VerdictBox::PlainDialog},
-    {L"Button7Click", ID_Button7, CheckOrdinal::OGRN, ID_Edit8, 0, VerdictBox::PlainDialog},
-    {L"Button8Click", ID_Button8, CheckOrdinal::UkrAccount, ID_Edit9, ID_Edit10,
-     VerdictBox::PlainDialog},
-    {L"Button10Click", ID_Button10, CheckOrdinal::EGN, ID_Edit11, 0, VerdictBox::ReportBox},
+constexpr CheckCommandRow kCheckCommands[kCheckCount] = {
+    {CheckOrdinal::INN, ID_Button1, ID_Edit1, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::PensionNumber, ID_Button2, ID_Edit2, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::SettlementAccount, ID_Button3, ID_Edit3, ID_Edit6, VerdictBox::PlainDialog},
+    {CheckOrdinal::CorrAccount, ID_Button4, ID_Edit4, ID_Edit7, VerdictBox::PlainDialog},
+    {CheckOrdinal::OKPO, ID_Button5, ID_Edit5, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::OGRN, ID_Button7, ID_Edit8, 0, VerdictBox::PlainDialog},
+    {CheckOrdinal::UkrAccount, ID_Button8, ID_Edit9, ID_Edit10, VerdictBox::PlainDialog},
+    {CheckOrdinal::EGN, ID_Button10, ID_Edit11, 0, VerdictBox::ReportBox},
 };
+
+// Returns whether row i of the command table is the command of entry point
+// i, with a second field exactly when the check takes two.
+constexpr bool JoinsEntryPoints() {
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    const CheckEntryPoint& entry = kCheckEntryPoints[i];
+    if (kCheckCommands[i].ordinal != entry.ordinal) return false;
+    if ((kCheckCommands[i].secondEditId != 0) != (entry.fields == 2)) return false;
+  }
+  return true;
+}
+static_assert(JoinsEntryPoints(), "one command per entry point, in its order, with its fields");
 
 namespace {
 
@@ -90,36 +99,32 @@ void RunCheckCommand(HWND mainWindow, const CheckCommandRow& row,
   // The file the test found, not whatever the search order would find
   // first under that name (the program's own folder comes before the
   // current directory there).
-  // From here an exception leaves the library loaded, except for a missing
-  // entry point: nothing has called the library, and it is released.
-  HMODULE library = LoadCheckLibrary(InCurrentDirectory(kLibraryName));
-  FARPROC entry = nullptr;
+  ModuleHandle library = LoadCheckLibrary(InCurrentDirectory(kLibraryName));
+  // A missing entry point: nothing has called the library, and the handle
+  // releases it (a fault of that release is not shown; the lookup's error is).
+  const FARPROC entry = FindEntryPoint(library.Get(), row.ordinal, kLibraryName);
+  // From here an exception leaves the library loaded.
   try {
-    entry = FindEntryPoint(library, row.ordinal, kLibraryName);
-  } catch (...) {
+    const bool twoFields = CheckEntryPointOf(row.ordinal).fields == 2;
+    CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
+    CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),
+                         SharedMemoryAllocator());
+    bool valid = false;
     try {
-      ReleaseCheckLibrary(library);
+      valid = CallCheck(entry, twoFields, first.Text(), second.Text(), kLibraryName) != 0;
     } catch (...) {
-      // The lookup's error is the one shown; a fault of the release is not.
+      // A string the library changed before its fault is not released either.
+      KeepsStringContract(first);
+      KeepsStringContract(second);
+      throw;
     }
-    throw;
-  }
-  const bool twoFields = row.secondEditId != 0;
-  CountedString first(ReadField(mainWindow, row.firstEditId), SharedMemoryAllocator());
-  CountedString second(twoFields ? ReadField(mainWindow, row.secondEditId) : std::u16string(),
-                       SharedMemoryAllocator());
-  bool valid = false;
-  try {
-    valid = CallCheck(entry, twoFields, first.Text(), second.Text(), kLibraryName) != 0;
+    const bool firstKept = KeepsStringContract(first);
+    const bool secondKept = KeepsStringContract(second);
+    if (!firstKept || !secondKept) throw EError(StringContractBroken(kLibraryName));
+    ShowVerdict(mainWindow, row, applicationTitle, valid);
+    ReleaseCheckLibrary(library);  // the strings follow as they go out of scope
   } catch (...) {
-    // A string the library changed before its fault is not released either.
-    KeepsStringContract(first);
-    KeepsStringContract(second);
+    library.Abandon();
     throw;
   }
-  const bool firstKept = KeepsStringContract(first);
-  const bool secondKept = KeepsStringContract(second);
-  if (!firstKept || !secondKept) throw EError(StringContractBroken(kLibraryName));
-  ShowVerdict(mainWindow, row, applicationTitle, valid);
-  ReleaseCheckLibrary(library);  // the strings follow as they go out of scope
 }

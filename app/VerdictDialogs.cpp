@@ -1,5 +1,5 @@
 // The plain message dialog and the report box of the check commands.
-#include "checklib/VerdictDialogs.h"
+#include "app/VerdictDialogs.h"
 
 #include <commctrl.h>
 
