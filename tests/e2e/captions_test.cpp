@@ -569,8 +569,10 @@ void SaveShots(Session& s, const std::wstring& language, int dpi) {
   const wchar_t* const pages[] = {L"russia", L"ukraine", L"bulgaria", L"settings"};
   for (int page = 0; page < 4; ++page) {
     if (s.ActivePage() != page) s.SelectPage(page);
+    // The page paints now, in the program's thread; its picture reaches the
+    // screen before that thread waits again, so once it answers.
+    RedrawWindow(s.MainWindow(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     s.WaitAnswer();
-    Sleep(300);  // the page's paint reaches the screen
     const std::wstring path = dir + L"\\" + language + L"-" + std::to_wstring(dpi) + L"-" +
                               pages[page] + L".bmp";
     EXPECT_TRUE(e2e::SaveWindowImage(s.MainWindow(), path)) << "cannot save " << Narrow(path);

@@ -556,7 +556,9 @@ TEST(Window, HelpStartsTheViewerWithTheBareFileName) {
     EXPECT_TRUE(SameFolder(hh.currentDirectory, dir))
         << "the viewer runs in the program's current directory, not "
         << Narrow(hh.currentDirectory);
-    Sleep(300);
+    // Once the program answers it is past the start and any report of it:
+    // a message box of its own would be up, answering from its own loop.
+    s.WaitAnswer();
     EXPECT_FALSE(s.HasDialog()) << "the program reports nothing of its own";
     EXPECT_TRUE(s.Running());
     EXPECT_EQ(s.Close(), 0u);

@@ -194,13 +194,19 @@ bool WaitFor(Pred pred, DWORD timeoutMs) {
   }
 }
 
-// Returns the window that has the keyboard focus in the GUI thread.
-HWND FocusOfThread(DWORD thread) {
+// The GUI thread's state: its focus, its capture.
+GUITHREADINFO GuiThreadInfo(DWORD thread) {
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
-  if (!GetGUIThreadInfo(thread, &info)) return nullptr;
-  return info.hwndFocus;
+  if (!GetGUIThreadInfo(thread, &info)) return GUITHREADINFO{};
+  return info;
 }
+
+// Returns the window that has the keyboard focus in the GUI thread.
+HWND FocusOfThread(DWORD thread) { return GuiThreadInfo(thread).hwndFocus; }
+
+// Returns the window that has the mouse captured in the GUI thread.
+HWND CaptureOfThread(DWORD thread) { return GuiThreadInfo(thread).hwndCapture; }
 
 // Owns a directory search.
 class Search {
@@ -422,6 +428,16 @@ void Session::SetText(const std::wstring& name, const std::wstring& text) {
       L"WM_SETTEXT to " + name);
 }
 
+// Brings the main window to the foreground so that input reaches it. A
+// click into a window that is not yet active would first activate it, and
+// the activation puts the focus back where it was after the click's own.
+static void MakeForeground(HWND main) {
+  if (GetForegroundWindow() == main) return;
+  SetForegroundWindow(main);  // checked below
+  if (!WaitFor([&] { return GetForegroundWindow() == main; }, 3000))
+    Fail(L"the main window did not come to the foreground for input");
+}
+
 void Session::Click(const std::wstring& name) {
   HWND hwnd = Control(name);
   if (ClassOf(hwnd) == L"Button") {
@@ -432,6 +448,7 @@ void Session::Click(const std::wstring& name) {
 }
 
 void Session::MouseClick(const std::wstring& name) {
+  MakeForeground(main_);
   const RECT r = ScreenRect(name);
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
   Send({Mouse(MOUSEEVENTF_MOVE, x, y), Mouse(MOUSEEVENTF_LEFTDOWN, x, y),
@@ -480,6 +497,7 @@ RECT Session::TabRect(int index) const {
 }
 
 void Session::SelectPage(int index) {
+  MakeForeground(main_);
   HWND pc = Control(L"pc");
   RECT r = TabRect(index);
   MapWindowPoints(pc, nullptr, reinterpret_cast<POINT*>(&r), 2);
@@ -510,15 +528,6 @@ void Session::WaitFocus(const std::wstring& name, DWORD timeoutMs) const {
                   std::to_wstring(GetDlgCtrlID(f)) + L")"
             : std::wstring(L"no window")));
   }
-}
-
-// Brings the main window to the foreground so that input reaches it; without
-// a window manager nothing else competes for it.
-static void MakeForeground(HWND main) {
-  if (GetForegroundWindow() == main) return;
-  SetForegroundWindow(main);  // checked below
-  if (!WaitFor([&] { return GetForegroundWindow() == main; }, 3000))
-    Fail(L"the main window did not come to the foreground for keyboard input");
 }
 
 void Session::WaitAnswer(DWORD timeoutMs) const {
@@ -568,6 +577,11 @@ HWND Session::DropDown(const std::wstring& name) {
          L", under the click " + ClassOf(WindowFromPoint(POINT{ax, ay})) + L" id " +
          std::to_wstring(GetDlgCtrlID(WindowFromPoint(POINT{ax, ay}))) + L")");
   }
+  // The box drops its list on the press and hands the mouse to the list on
+  // the release; a pick clicked before that is taken by the box, which then
+  // closes the list without one.
+  if (!WaitFor([&] { return CaptureOfThread(pi_.dwThreadId) == list; }, 5000))
+    Fail(L"the list of " + name + L" dropped down but never took the mouse");
   return list;
 }
 
