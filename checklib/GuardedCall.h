@@ -53,6 +53,13 @@ struct LibraryFault {
 // cannot be installed (nothing is called then).
 bool CallGuarded(void (*fn)(void* context), void* context, LibraryFault* fault);
 
+// Returns true when read(context) returned; false when reading memory
+// inside it faulted (the fault is not kept). For the program's own reads of
+// memory that the library may have taken away, such as a string it freed:
+// no system call, and only a read that really faults costs one. `read` must
+// raise nothing of its own.
+bool ReadGuarded(void (*read)(void* context), void* context);
+
 // Returns the text that names the fault, its address, the module that holds
 // that address, the library called when that is another module and, for an
 // access violation, the address accessed, e.g.
