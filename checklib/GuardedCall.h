@@ -15,7 +15,8 @@
 // exceptions, or calls something that does, keeps its answer. Whatever
 // reaches our frame ends the call, after the library's own unwind handlers
 // have run; nothing of the library's (record or exception object) is handed
-// to the program's C++ run-time. Only the library runs inside the frame.
+// to the program's C++ run-time. Only the library (and the program's plain
+// reads of what it may have taken away, ReadGuarded) runs inside the frame.
 //
 // The program's floating-point state is its own: the x87 control word and
 // MXCSR are saved before the call and restored on every way out; after a
