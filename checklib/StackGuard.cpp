@@ -97,10 +97,10 @@ bool IsGuardPage(char* at) {
 // the limit stands above it: a guard page one page higher, touched here
 // (the system takes it off, keeps `guard` a guard page and moves the limit
 // to the page touched). Wine's main thread starts with its limit near the
-// stack's end, below any guard page placed higher.
-// Only on the stack the thread's information block names: the system
-// grows no other. Should the touch still be raised as an exception, it
-// ends under the guard frame, and the limit stays where it was.
+// stack's end, below any guard page placed higher. Only on the stack the
+// thread's information block names, the one the system grows; should the
+// touch still be raised as an exception, it ends under the guard frame
+// and the limit stays where it was (the page is then queried every call).
 void RaiseLimitAbove(char* guard, ULONG_PTR page) {
   if (guard + page >= StackBase()) return;
   DWORD previous = 0;
