@@ -10,6 +10,11 @@
 # Defaults: build/win64, 1000000 records, --count 1000, 5 repeats. Prints
 # the seconds of each run, then per run kind the median, the lowest and the
 # highest, each with and without Wine's start (its median).
+# TESSARIN_BENCH_BASELINE=<a product folder of another build> runs its
+# vrifax-run.exe over the same corpus in each round too, from its own folder
+# and with TESSARIN_BENCH_BASELINE_ARGS (default none: an older tool, which
+# always ran the library in its own process), so that two builds are
+# compared in alternating runs on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/win64}
@@ -30,16 +35,19 @@ corpus=$work/corpus.tsv
     awk -v n="$records" '{ line[NR] = $0 } END { for (i = 0; i < n; ++i) print line[i % NR + 1] }'
 } > "$corpus"
 
+baseline=${TESSARIN_BENCH_BASELINE:+$(cd "$TESSARIN_BENCH_BASELINE" && pwd)}
+read -r -a baseline_args <<< "${TESSARIN_BENCH_BASELINE_ARGS:-}"
 cd "$build/product"
 "$WINESERVER" -p 60 2>/dev/null || true   # keep the server up between the runs
 times=$work/times.txt
 : > "$times"
 timed() {  # timed LABEL ARGS...: seconds of one run, its exit code and last line
-  local label=$1 start end code seconds
+  local label=$1 start end code seconds folder=$PWD
   shift
+  if [ "$label" = baseline ]; then folder=$baseline; fi
   start=$(date +%s.%N)
   set +e
-  last=$("$WINELOADER" vrifax-run.exe "$@" 2>/dev/null | tail -n 1)
+  last=$(cd "$folder" && "$WINELOADER" vrifax-run.exe "$@" 2>/dev/null | tail -n 1)
   code=${PIPESTATUS[0]}
   set -e
   end=$(date +%s.%N)
@@ -50,6 +58,7 @@ timed() {  # timed LABEL ARGS...: seconds of one run, its exit code and last lin
 win_corpus="Z:${corpus//\//\\}"
 for run in $(seq "$repeats"); do
   timed "start (check inn)" check inn 7707083893
+  if [ -n "$baseline" ]; then timed baseline "${baseline_args[@]}" "$win_corpus"; fi
   timed "corpus --in-process" --in-process "$win_corpus"
   timed "corpus -j 1" -j 1 "$win_corpus"
   timed "corpus (default -j)" "$win_corpus"

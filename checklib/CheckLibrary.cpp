@@ -23,12 +23,18 @@ struct CallArguments {
   bool twoArguments;
   const char16_t* first;
   const char16_t* second;
+  HMODULE held;  // the call's own reference to the library
   unsigned char result;
+  bool returned;  // the entry point returned: a fault after it is the release's
 };
 
 // Only these run inside the guard frame: the library's code and the system
 // calls that run it, nothing of the program's own that could raise.
-void CallEntryPoint(void* context) {
+// The call's own reference is released in the same frame once the entry
+// point has returned: one guarded call per check, not two (each costs a
+// query of the stack's guard page, a system call, most of a check under
+// Wine).
+void CallEntryPointThenRelease(void* context) {
   auto* call = static_cast<CallArguments*>(context);
   void* entry = reinterpret_cast<void*>(call->entry);
   if (call->twoArguments) {
@@ -36,6 +42,9 @@ void CallEntryPoint(void* context) {
   } else {
     call->result = reinterpret_cast<TCheckOne>(entry)(call->first);
   }
+  call->returned = true;
+  // A failure leaves nothing to do: the reference is the library's problem now.
+  (void)FreeLibrary(call->held);
 }
 
 struct LoadArguments {
@@ -143,24 +152,41 @@ unsigned char CallCheck(FARPROC entry, bool twoArguments, const char16_t* first,
     throw EError(ToU16(L"The check library \"" + libraryName +
                        L"\" is no longer loaded: it released itself"));
   }
-  CallArguments call{entry, twoArguments, first, second, 0};
+  CallArguments call{entry, twoArguments, first, second, held, 0, false};
   LibraryFault fault;
   fault.library = held;
-  if (!CallGuarded(&CallEntryPoint, &call, &fault)) {
-    // Described while the library is surely still loaded.
-    const ECheckLibraryFault raised(fault);
-    LibraryFault releaseFault;
-    (void)ReleaseGuarded(held, &releaseFault);  // the call's fault is the one reported
-    throw raised;
-  }
+  if (CallGuarded(&CallEntryPointThenRelease, &call, &fault)) return call.result;
+  // The library's DllMain faulted in the release of the call's reference.
+  if (call.returned) throw ECheckLibraryFault(fault);
+  // Described while the library is surely still loaded.
+  const ECheckLibraryFault raised(fault);
   LibraryFault releaseFault;
-  if (!ReleaseGuarded(held, &releaseFault)) throw ECheckLibraryFault(releaseFault);
-  return call.result;
+  (void)ReleaseGuarded(held, &releaseFault);  // the call's fault is the one reported
+  throw raised;
 }
+
+namespace {
+
+struct IntactCheck {
+  const CountedString* text;
+  bool intact;
+};
+
+void ReadWhetherIntact(void* context) {
+  auto* check = static_cast<IntactCheck*>(context);
+  check->intact = check->text->Intact();
+}
+
+}  // namespace
 
 bool KeepsStringContract(CountedString& text) {
   if (!text.Block()) return true;
-  if (MemoryReadable(text.Block(), text.BlockSize()) && text.Intact()) return true;
+  // Read where a block the library freed may no longer be readable: a read
+  // that faults ends under the guard frame, and the block is not ours.
+  // (Asking the system first whether the block is readable cost a system
+  // call per string, as much as the check itself under Wine.)
+  IntactCheck check{&text, false};
+  if (ReadGuarded(&ReadWhetherIntact, &check) && check.intact) return true;
   text.Abandon();
   return false;
 }

@@ -232,6 +232,13 @@ bool CallGuarded(void (*fn)(void* context), void* context, LibraryFault* fault) 
   return false;
 }
 
+bool ReadGuarded(void (*read)(void* context), void* context) {
+  // The reader neither touches the floating-point state nor goes deep into
+  // the stack: the frame alone.
+  LibraryFault fault;
+  return CallInGuardFrame(read, context, &fault);
+}
+
 std::wstring DescribeFault(const LibraryFault& fault) {
   std::wstring text = FaultName(fault.code);
   if (fault.code == kGccThrow && fault.cppType[0] != '\0') text += L" " + ReadableType(fault.cppType);

@@ -15,7 +15,8 @@
 // exceptions, or calls something that does, keeps its answer. Whatever
 // reaches our frame ends the call, after the library's own unwind handlers
 // have run; nothing of the library's (record or exception object) is handed
-// to the program's C++ run-time. Only the library runs inside the frame.
+// to the program's C++ run-time. Only the library (and the program's plain
+// reads of what it may have taken away, ReadGuarded) runs inside the frame.
 //
 // The program's floating-point state is its own: the x87 control word and
 // MXCSR are saved before the call and restored on every way out; after a
@@ -52,6 +53,13 @@ struct LibraryFault {
 // ended the call, *fault then describing it. Raises EError when the guard
 // cannot be installed (nothing is called then).
 bool CallGuarded(void (*fn)(void* context), void* context, LibraryFault* fault);
+
+// Returns true when read(context) returned; false when reading memory
+// inside it faulted (the fault is not kept). For the program's own reads of
+// memory that the library may have taken away, such as a string it freed:
+// no system call, and only a read that really faults costs one. `read` must
+// raise nothing of its own.
+bool ReadGuarded(void (*read)(void* context), void* context);
 
 // Returns the text that names the fault, its address, the module that holds
 // that address, the library called when that is another module and, for an

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
+#include "checklib/GuardedCall.h"
+
 namespace {
 
 // Room for the guard frame's handler and the unwind it runs.
@@ -50,16 +54,64 @@ char* LowestGuard(char* base, ULONG_PTR page) {
   return base + page + RoundUp(guarantee, page) + page;
 }
 
-// The guard page this thread's stack was last seen to have at the right
-// place. While it is still a guard page the stack has not grown into it, so
-// it still stands where it was checked: one query instead of the walk.
-thread_local char* t_knownGuard = nullptr;
-thread_local bool t_guaranteeKept = false;
+// Returns a pointer field of the thread's information block, read through
+// the segment register that holds it (NtCurrentTeb trips GCC's array
+// bounds warning).
+void* TibField(std::size_t offset) {
+  void* value = nullptr;
+#if defined(__x86_64__)
+  __asm__ __volatile__("movq %%gs:(%1), %0" : "=r"(value) : "r"(offset));
+#else
+  __asm__ __volatile__("movl %%fs:(%1), %0" : "=r"(value) : "r"(offset));
+#endif
+  return value;
+}
+
+// What this thread's stack was last seen to have.
+struct ThreadStack {
+  // The guard page at the right place, seen with the stack limit above it.
+  char* knownGuard = nullptr;
+  bool guaranteeKept = false;
+};
+thread_local ThreadStack t_stack;
+
+// Returns the thread's stack limit as the system keeps it (the thread's
+// information block). When the stack touches one of its guard pages, the
+// system takes the guard off, puts one on the page below and moves the
+// limit down to the page touched; a stack overflow moves it to the
+// stack's end. So while the limit is above the known guard page, nothing
+// of this thread has touched that page since it was seen: no system call.
+char* StackLimit() {
+  return static_cast<char*>(TibField(offsetof(NT_TIB, StackLimit)));
+}
+
+char* StackBase() { return static_cast<char*>(TibField(offsetof(NT_TIB, StackBase))); }
 
 bool IsGuardPage(char* at) {
   MEMORY_BASIC_INFORMATION region{};
   return VirtualQuery(at, &region, sizeof region) && region.State == MEM_COMMIT &&
          (region.Protect & PAGE_GUARD) != 0;
+}
+
+// Makes the system see the stack grown down to just above `guard`, so that
+// the limit stands above it: a guard page one page higher, touched here
+// (the system takes it off, keeps `guard` a guard page and moves the limit
+// to the page touched). Wine's main thread starts with its limit near the
+// stack's end, below any guard page placed higher. Only on the stack the
+// thread's information block names, the one the system grows; should the
+// touch still be raised as an exception, it ends under the guard frame
+// and the limit stays where it was (the page is then queried every call).
+void RaiseLimitAbove(char* guard, ULONG_PTR page) {
+  if (guard + page >= StackBase()) return;
+  DWORD previous = 0;
+  if (!VirtualProtect(guard + page, page, PAGE_READWRITE | PAGE_GUARD, &previous)) return;
+  (void)ReadGuarded([](void* touched) { (void)*static_cast<volatile char*>(touched); }, guard + page);
+}
+
+// Remembers `guard` for the quick test when the limit stands above it.
+void Remember(char* guard, ULONG_PTR page) {
+  if (StackLimit() <= guard) RaiseLimitAbove(guard, page);
+  t_stack.knownGuard = StackLimit() > guard && IsGuardPage(guard) ? guard : nullptr;
 }
 
 // Asks the system for the guarantee unless it is as large already.
@@ -75,21 +127,23 @@ bool AskStackGuarantee() {
 
 bool KeepStackGuarantee() {
   // A thread's guarantee can only grow: once it is ours it stays.
-  if (t_guaranteeKept) return true;
-  t_guaranteeKept = AskStackGuarantee();
-  return t_guaranteeKept;
+  ThreadStack& stack = t_stack;
+  if (stack.guaranteeKept) return true;
+  stack.guaranteeKept = AskStackGuarantee();
+  return stack.guaranteeKept;
 }
 
 bool EnsureStackGuardPage() {
-  if (t_knownGuard != nullptr && IsGuardPage(t_knownGuard)) return true;
-  t_knownGuard = nullptr;
+  ThreadStack& stack = t_stack;
+  if (stack.knownGuard != nullptr && StackLimit() > stack.knownGuard) return true;
+  stack.knownGuard = nullptr;
   const ULONG_PTR page = PageSize();
   char* here = static_cast<char*>(__builtin_frame_address(0));
   StackBelow below;
   if (!ReadStackBelow(here, &below)) return false;
   char* lowest = LowestGuard(below.base, page);
   if (below.highestGuard >= lowest) {
-    t_knownGuard = below.highestGuard;
+    if (below.highestGuard + 3 * page <= here) Remember(below.highestGuard, page);
     return true;
   }
   // Reserved pages below the committed ones grow on demand from the guard
@@ -98,6 +152,6 @@ bool EnsureStackGuardPage() {
   if (guard + 2 * page > here) return false;
   DWORD previous = 0;
   if (!VirtualProtect(guard, page, PAGE_READWRITE | PAGE_GUARD, &previous)) return false;
-  t_knownGuard = guard;
+  if (guard + 3 * page <= here) Remember(guard, page);
   return true;
 }

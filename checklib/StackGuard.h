@@ -20,6 +20,7 @@ bool KeepStackGuarantee();
 // Returns whether this thread's stack has a guard page with the guaranteed
 // room and more below it, putting one there when it has none; false when
 // the stack cannot be read or there is no such room below the frame in use.
-// The page found or placed is remembered per thread and only queried while
-// it is still a guard page.
+// The page found or placed is remembered per thread with the thread's stack
+// limit above it; while the limit stays above it (the system moves the limit
+// to any guard page the stack touches) nothing is asked of the system.
 bool EnsureStackGuardPage();

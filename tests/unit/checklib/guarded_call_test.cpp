@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "checklib/GuardFrame.h"
 #include "checklib/GuardedCall.h"
 #include "checklib/VrifaxApi.h"
 
@@ -144,6 +145,28 @@ TEST(GuardedCall, EveryStackOverflowIsReportedAsOne) {
         << Narrow(DescribeFault(fault));
     EXPECT_TRUE(CallGuarded(&CallCheck, &valid, &fault));
     EXPECT_EQ(valid.result, 1);
+  }
+}
+
+// A library whose own handler ends its stack overflow (as another
+// language's run-time may): the call returns, and the system has taken
+// every guard page off the stack on the way down.
+void OverflowEndedInside(void* context) {
+  LibraryFault inside;
+  (void)CallInGuardFrame(&CallCheck, context, &inside);
+}
+
+TEST(GuardedCall, AnOverflowTheLibraryEndedItselfLeavesTheNextOneReportedToo) {
+  Call overflow{LoadCheck(L"overflow"), 0};
+  ASSERT_NE(overflow.check, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    LibraryFault fault;
+    EXPECT_TRUE(CallGuarded(&OverflowEndedInside, &overflow, &fault)) << "ended inside the call";
+    // Without a guard page put back before this call the overflow would
+    // end the test process.
+    ASSERT_FALSE(CallGuarded(&CallCheck, &overflow, &fault));
+    EXPECT_EQ(fault.code, static_cast<DWORD>(EXCEPTION_STACK_OVERFLOW)) << std::hex << fault.code;
   }
 }
 

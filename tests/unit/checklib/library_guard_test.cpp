@@ -216,6 +216,57 @@ TEST(LibraryGuard, AStringFreedBeforeAFaultIsLeftToo) {
             u"string it was given. The string is left allocated.");
 }
 
+// Blocks of a page of their own, so that a test can take the page away as
+// a library's free could; releases are counted.
+int g_pageReleases = 0;
+void* AllocatePage(std::size_t) {
+  return VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+void ReleasePage(void* block) {
+  ++g_pageReleases;
+  VirtualFree(block, 0, MEM_RELEASE);
+}
+const CountedStringAllocator kPages{&AllocatePage, &ReleasePage};
+
+TEST(LibraryGuard, AStringWhoseBlockCanNoLongerBeReadIsLeftToo) {
+  struct Case {
+    const char* reason;
+    void (*takeAway)(void* page);  // what became of the block's page after the call
+  };
+  const Case cases[] = {
+      {"decommitted", [](void* page) { EXPECT_TRUE(VirtualFree(page, 4096, MEM_DECOMMIT)); }},
+      {"no access", [](void* page) {
+         DWORD was = 0;
+         EXPECT_TRUE(VirtualProtect(page, 4096, PAGE_NOACCESS, &was));
+       }},
+      {"a guard page", [](void* page) {
+         DWORD was = 0;
+         EXPECT_TRUE(VirtualProtect(page, 4096, PAGE_READWRITE | PAGE_GUARD, &was));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    g_pageReleases = 0;
+    void* page = nullptr;
+    {
+      CountedString text(u"7707083893", kPages);
+      page = const_cast<void*>(text.Block());
+      c.takeAway(page);
+      EXPECT_FALSE(KeepsStringContract(text)) << "read without a fault reaching the test";
+      EXPECT_EQ(text.Block(), nullptr);
+    }
+    EXPECT_EQ(g_pageReleases, 0) << "a block that is no longer ours is not released";
+    VirtualFree(page, 0, MEM_RELEASE);
+  }
+  // The same block left readable and whole is kept, and released as usual.
+  g_pageReleases = 0;
+  {
+    CountedString text(u"7707083893", kPages);
+    EXPECT_TRUE(KeepsStringContract(text));
+  }
+  EXPECT_EQ(g_pageReleases, 1);
+}
+
 // ---- A library that releases itself ---------------------------------------------
 
 bool Loaded(FARPROC entry) {
