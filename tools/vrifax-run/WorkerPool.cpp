@@ -231,9 +231,10 @@ std::string WorkerPool::EndedText(const Worker& worker) const {
 void WorkerPool::Submit(const Batch& inputs) {
   Slot& slot = slots_[nextSubmit_];
   nextSubmit_ = (nextSubmit_ + 1) % slots_.size();
+  // A worker starts when a batch is there for it (Send), not before: a
+  // corpus of one batch would otherwise wait for a second worker to start
+  // and to end, for nothing.
   Send(slot, inputs, 0);
-  // The next worker starts while this one checks.
-  if (slots_[nextSubmit_].phase == Phase::Stopped) Launch(slots_[nextSubmit_]);
 }
 
 std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
