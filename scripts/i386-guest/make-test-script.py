@@ -2,8 +2,9 @@
 """Writes the shell script the i386 guest runs: one queue_test line per
 Windows test of the build that tests.list selects, with the test's own
 folder and variables as ctest has them (the guest has no cmake), then the
-run of the queue. The end-to-end programs, the longest, are queued first so
-that the lanes end close together."""
+run of the queue. A test is queued by the first line of tests.list that
+selects it, so the list names the longest programs first and the lanes end
+close together."""
 import json
 import re
 import shlex
@@ -33,10 +34,12 @@ def windows_tests(build_dir):
 def main(build_dir, names_file, runner):
     patterns = selected(names_file)
     lines = ['. ' + shlex.quote(runner)]
-    tests = [t for t in windows_tests(build_dir) if any(p.search(t[0]) for p in patterns)]
+    def first_match(test):
+        return next((i for i, p in enumerate(patterns) if p.search(test[0])), None)
+    tests = [t for t in windows_tests(build_dir) if first_match(t) is not None]
     if not tests:
         sys.exit('no Windows test of %s matches %s' % (build_dir, names_file))
-    tests.sort(key=lambda t: not t[0].startswith('e2e_'))
+    tests.sort(key=first_match)  # stable: ctest's order within a line
     for name, workdir, env, command in tests:
         words = ['queue_test', name, workdir] + list(env) + ['--'] + command
         lines.append(' '.join(shlex.quote(w) for w in words))
