@@ -11,7 +11,7 @@ PACKAGES=(
   fp-utils-3.2.2 fp-utils
   googletest libgtest-dev libbenchmark-dev
   libinih-dev libsimpleini-dev libicu-dev pkg-config
-  python3
+  python3 libxml2-utils
   qemu-system-x86 cpio e2fsprogs
 )
 

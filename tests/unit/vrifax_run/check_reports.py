@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Checks the reports vrifax-run wrote for CI (the JUnit XML and the JSON
 Lines of each run in a folder, beside its standard output NAME.out) with
-real parsers: the XML parses and keeps to the shape of the common JUnit
-schema (testsuites > testsuite > testcase > failure | error, the known
-attributes only, counts that match the elements), and its counts equal the
-printed summary; the JSON Lines parse, one object per input, then one
+real parsers: the XML is valid against the common JUnit schema (junit.xsd
+beside this script, by xmllint), keeps to the parts of it vrifax-run
+writes (testsuites > testsuite > testcase > failure | error, counts that
+match the elements), and its counts equal the printed summary; the JSON Lines parse, one object per input, then one
 summary object equal to the printed summary.
 Usage: check_reports.py DIR"""
 import glob
 import json
 import os
 import re
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
@@ -49,7 +50,18 @@ def count(element, key):
         return -1
 
 
+SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'junit.xsd')
+
+
+def validate(name, path):
+    run = subprocess.run(['xmllint', '--noout', '--schema', SCHEMA, path],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        fail(name, 'not valid against the JUnit schema: %s' % run.stderr.strip())
+
+
 def check_junit(name, path, totals):
+    validate(name, path)
     root = ET.parse(path).getroot()
     if root.tag != 'testsuites':
         return fail(name, 'root is %s' % root.tag)
