@@ -65,7 +65,10 @@ guest_boot() {
   if [ -n "$share" ]; then
     share_args=(-virtfs "local,path=$share,mount_tag=share,security_model=none,id=share")
   fi
-  append="console=ttyS0 quiet loglevel=3 panic=-1 tessarin.share=$share tessarin.run=$cmd"
+  # TCG runs no instruction speculatively, so the kernel's defences against
+  # speculation only cost: without them a test program ran some 15 % faster.
+  append="console=ttyS0 quiet loglevel=3 panic=-1 mitigations=off"
+  append+=" tessarin.share=$share tessarin.run=$cmd"
   # A plain model with SSE2 and neither SMAP nor the newest features: with
   # "max,-smap" about one boot in a dozen died of a double fault in the
   # kernel's allocator, and with SMAP this qemu's TCG killed every 32-bit
@@ -76,9 +79,9 @@ guest_boot() {
     -kernel "$image/vmlinuz" -initrd "$image/initramfs.cpio.gz"
     -append "$append" -drive "$drive" "${share_args[@]}")
   if [ -n "$show" ]; then
-    timeout "${TESSARIN_I386_TIMEOUT:-2400}" "${qemu[@]}" </dev/null 2>&1 | tr -d '\r' | tee "$log"
+    timeout "${TESSARIN_I386_TIMEOUT:-2400}" "${qemu[@]}" </dev/null 2>&1 | stdbuf -oL tr -d '\r' | tee "$log"
   else
-    timeout "${TESSARIN_I386_TIMEOUT:-2400}" "${qemu[@]}" </dev/null 2>&1 | tr -d '\r' >"$log"
+    timeout "${TESSARIN_I386_TIMEOUT:-2400}" "${qemu[@]}" </dev/null 2>&1 | stdbuf -oL tr -d '\r' >"$log"
   fi
   local rc
   rc=$(sed -n 's/^tessarin-guest: exit \([0-9]*\)$/\1/p' "$log" | tail -1)
