@@ -2,7 +2,7 @@
 # build tree and, when asked, an Xvfb display of our own with a real window
 # manager (openbox) on it, all stopped on exit.
 #   wine_start_display [dpi]   sets DISPLAY
-#   wine_ensure_prefix         makes the prefix once
+#   wine_ensure_prefix         makes the prefix once, keeps its server up
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=${TESSARIN_WINEPREFIX:-$here/build/win64/wineprefix}
 export TESSARIN_WINEPREFIX=$WINEPREFIX
@@ -79,10 +79,17 @@ _wait_for() {
 }
 
 # Makes the prefix once; later runs reuse it (our tests reset only our key).
+# Then keeps its server and Wine's own processes up for the session: left
+# to themselves they end a few seconds after each program, the next program
+# starts them again, and a caller reading a program's output through a pipe
+# (ctest) waits for them to end, as they hold the pipe too. About 2.5 s per
+# test program went that way.
 wine_ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     "$WINELOADER" wineboot -i >/dev/null 2>&1
     "$WINESERVER" -w
   fi
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1
 }

@@ -64,6 +64,10 @@ _run_lane() {
   wine_lane "$1"
   [ -d "$WINEPREFIX" ] || _lane_prefix "$WINEPREFIX"
   wine_display_start || { echo "lane $1: no display" >"$results/lane-$1"; return 1; }
+  # The lane's server and Wine's own processes stay up between programs
+  # instead of ending after each and starting again for the next.
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1
   for job in "$queue"/*; do
     mkdir "$claimed/${job##*/}" 2>/dev/null || continue
     set --
