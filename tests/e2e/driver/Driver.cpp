@@ -567,9 +567,7 @@ HWND Session::DropDown(const std::wstring& name) {
         Mouse(MOUSEEVENTF_LEFTUP, ax, ay)});
   HWND list = nullptr;
   if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000)) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    GetGUIThreadInfo(pi_.dwThreadId, &info);
+    const GUITHREADINFO info = GuiThreadInfo(pi_.dwThreadId);
     Fail(L"the list of " + name + L" did not drop down (foreground " +
          std::to_wstring(GetForegroundWindow() == main_) + L", active " +
          std::to_wstring(info.hwndActive == main_) + L", focus " + FocusName() + L", dropped " +
