@@ -174,13 +174,21 @@ INPUT Key(WORD vk, bool up) {
   return in;
 }
 
+// A mouse event at a point of the screen. Every event moves the pointer
+// there first: a button event alone happens wherever the pointer is by then,
+// and the program under test may still be replaying the X server's report
+// of an earlier move of ours, which puts the pointer back where that was.
 INPUT Mouse(DWORD flags, int x, int y) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
   in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   return in;
+}
+
+void ClickAt(int x, int y) {
+  Send({Mouse(0, x, y), Mouse(MOUSEEVENTF_LEFTDOWN, x, y), Mouse(MOUSEEVENTF_LEFTUP, x, y)});
 }
 
 // Waits until pred() holds or the time is up; returns whether it held.
@@ -451,8 +459,7 @@ void Session::MouseClick(const std::wstring& name) {
   MakeForeground(main_);
   const RECT r = ScreenRect(name);
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  Send({Mouse(MOUSEEVENTF_MOVE, x, y), Mouse(MOUSEEVENTF_LEFTDOWN, x, y),
-        Mouse(MOUSEEVENTF_LEFTUP, x, y)});
+  ClickAt(x, y);
 }
 
 int Session::TabCount() const {
@@ -502,8 +509,7 @@ void Session::SelectPage(int index) {
   RECT r = TabRect(index);
   MapWindowPoints(pc, nullptr, reinterpret_cast<POINT*>(&r), 2);
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  Send({Mouse(MOUSEEVENTF_MOVE, x, y), Mouse(MOUSEEVENTF_LEFTDOWN, x, y),
-        Mouse(MOUSEEVENTF_LEFTUP, x, y)});
+  ClickAt(x, y);
   if (!WaitFor([&] { return ActivePage() == index; }, 5000))
     Fail(L"a click on tab " + std::to_wstring(index) + L" did not select it; page " +
          std::to_wstring(ActivePage()) + L" is active");
@@ -563,8 +569,7 @@ HWND Session::DropDown(const std::wstring& name) {
   WaitAnswer();
   const RECT r = ScreenRect(name);
   const int ax = r.right - 6, ay = (r.top + r.bottom) / 2;  // the drop-down arrow
-  Send({Mouse(MOUSEEVENTF_MOVE, ax, ay), Mouse(MOUSEEVENTF_LEFTDOWN, ax, ay),
-        Mouse(MOUSEEVENTF_LEFTUP, ax, ay)});
+  ClickAt(ax, ay);
   HWND list = nullptr;
   if (!WaitFor([&] { return (list = DroppedListOf(pi_.dwProcessId)) != nullptr; }, 5000)) {
     const GUITHREADINFO info = GuiThreadInfo(pi_.dwThreadId);
@@ -593,8 +598,11 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   POINT p{10, (index - top) * row + row / 2};
   ClientToScreen(list, &p);
   // The list follows the pointer to the entry, then takes the click there.
-  Send({Mouse(MOUSEEVENTF_MOVE, p.x, p.y), Mouse(MOUSEEVENTF_LEFTDOWN, p.x, p.y),
-        Mouse(MOUSEEVENTF_LEFTUP, p.x, p.y)});
+  Send({Mouse(0, p.x, p.y)});
+  if (!WaitFor([&] { return Ask(list, LB_GETCURSEL, 0, 0, L"LB_GETCURSEL") ==
+                            static_cast<DWORD_PTR>(index); }, 5000))
+    Fail(L"the list of " + name + L" did not follow the pointer to " + entry);
+  ClickAt(p.x, p.y);
   if (!WaitFor([&] { return DroppedListOf(pi_.dwProcessId) == nullptr; }, 5000))
     Fail(L"the list of " + name + L" stayed open after the pick");
   // The list closes before the box takes the entry's text.
