@@ -67,14 +67,21 @@ guest_boot() {
   fi
   # TCG runs no instruction speculatively, so the kernel's defences against
   # speculation only cost: without them a test program ran some 15 % faster.
-  append="console=ttyS0 quiet loglevel=3 panic=-1 mitigations=off"
+  # A kernel fault ends the guest at once: a kernel that goes on after one
+  # has been seen to fault again and again for minutes.
+  append="console=ttyS0 quiet loglevel=3 panic=-1 oops=panic mitigations=off"
   append+=" tessarin.share=$share tessarin.run=$cmd"
   # A plain model with SSE2 and neither SMAP nor the newest features: with
   # "max,-smap" about one boot in a dozen died of a double fault in the
   # kernel's allocator, and with SMAP this qemu's TCG killed every 32-bit
   # Wine process at its first iret.
+  # One processor: with two, qemu runs them on two threads of its own
+  # (multi-threaded TCG), and twice the guest's kernel died in its
+  # allocator's per-processor fast path. Tests run side by side in guests
+  # of their own instead. Below 896 MB the 32-bit kernel keeps all memory
+  # mapped (no high memory).
   local qemu=(qemu-system-i386 -machine pc,accel=tcg -cpu "${TESSARIN_I386_CPU:-core2duo}"
-    -smp "${TESSARIN_I386_CPUS:-2}" -m "${TESSARIN_I386_MEM:-2048}"
+    -smp "${TESSARIN_I386_CPUS:-1}" -m "${TESSARIN_I386_MEM:-880}"
     -display none -monitor none -serial stdio -no-reboot -nic none
     -kernel "$image/vmlinuz" -initrd "$image/initramfs.cpio.gz"
     -append "$append" -drive "$drive" "${share_args[@]}")

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the shell script the i386 guest runs: one queue_test line per
-Windows test of the build that tests.list selects, with the test's own
-folder and variables as ctest has them (the guest has no cmake), then the
-run of the queue. A test is queued by the first line of tests.list that
-selects it, so the list names the longest programs first and the lanes end
-close together."""
+"""Writes the queue the i386 guests take their tests from: one file per
+Windows test of the build that tests.list selects, a word per line (name,
+the test's own folder and variables as ctest has them, since the guest has
+no cmake, then '--' and the command), named in queue order. A test is
+queued by the first line of tests.list that selects it, so the list names
+the longest programs first and the lanes end close together.
+  make-queue.py BUILD_DIR TESTS_LIST QUEUE_DIR"""
 import json
+import os
 import re
-import shlex
 import subprocess
 import sys
 
@@ -31,20 +32,21 @@ def windows_tests(build_dir):
                props.get('ENVIRONMENT', []), command[1:])
 
 
-def main(build_dir, names_file, runner):
+def main(build_dir, names_file, queue_dir):
     patterns = selected(names_file)
-    lines = ['. ' + shlex.quote(runner)]
     def first_match(test):
         return next((i for i, p in enumerate(patterns) if p.search(test[0])), None)
     tests = [t for t in windows_tests(build_dir) if first_match(t) is not None]
     if not tests:
         sys.exit('no Windows test of %s matches %s' % (build_dir, names_file))
     tests.sort(key=first_match)  # stable: ctest's order within a line
-    for name, workdir, env, command in tests:
-        words = ['queue_test', name, workdir] + list(env) + ['--'] + command
-        lines.append(' '.join(shlex.quote(w) for w in words))
-    lines.append('run_queue')
-    print('\n'.join(lines))
+    os.makedirs(queue_dir)
+    for number, (name, workdir, env, command) in enumerate(tests, 1):
+        words = [name, workdir] + list(env) + ['--'] + command
+        if any('\n' in w for w in words):
+            sys.exit('a word of test %s spans lines' % name)
+        with open(os.path.join(queue_dir, '%04d' % number), 'w') as f:
+            f.write(''.join(w + '\n' for w in words))
 
 
 if __name__ == '__main__':
