@@ -15,11 +15,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Driver.h"
 #include "ErrorDisplay.h"
+#include "WindowTables.h"
+#include "checklib/VrifaxApi.h"
 
 namespace {
 
@@ -36,29 +39,60 @@ const std::wstring kReportInvalid = L"Проверка не пройдена  ";
 const std::wstring kReportCaption = L"Отчет о проверке ";
 const std::wstring kTitle = L"Tessarin";
 
-// The command table as the window offers it, written out here.
+// The command table as the window offers it: one button per entry point of
+// the check library, in the order of the list of entry points
+// (checklib/CheckEntryPoints.h), with the fields it reads and where it shows
+// its verdict, written out here; the ordinal is that of the button's row of
+// the list and the page that of the button in the window (WindowTables.h).
 struct Command {
   const wchar_t* button;
-  int page;  // 0 tsRus, 1 tsUkr, 2 tsBulg
   const wchar_t* first;
   const wchar_t* second;  // null: a one-field command
-  int ordinal;
   bool reportBox;
+  int page = 0;     // 0 tsRus, 1 tsUkr, 2 tsBulg
+  int ordinal = 0;  // of the entry point called
 };
 
-const Command kCommands[] = {
-    {L"Button1", 0, L"Edit1", nullptr, 1, false},
-    {L"Button2", 0, L"Edit2", nullptr, 4, false},
-    {L"Button3", 0, L"Edit3", L"Edit6", 6, false},
-    {L"Button4", 0, L"Edit4", L"Edit7", 5, false},
-    {L"Button5", 0, L"Edit5", nullptr, 7, false},
-    {L"Button7", 0, L"Edit8", nullptr, 8, false},
-    {L"Button8", 1, L"Edit9", L"Edit10", 9, false},
-    {L"Button10", 2, L"Edit11", nullptr, 10, true},
+constexpr Command kButtons[] = {
+    {L"Button1", L"Edit1", nullptr, false},
+    {L"Button2", L"Edit2", nullptr, false},
+    {L"Button3", L"Edit3", L"Edit6", false},
+    {L"Button4", L"Edit4", L"Edit7", false},
+    {L"Button5", L"Edit5", nullptr, false},
+    {L"Button7", L"Edit8", nullptr, false},
+    {L"Button8", L"Edit9", L"Edit10", false},
+    {L"Button10", L"Edit11", nullptr, true},
 };
+
+// Returns whether there is one button per entry point, with a second field
+// exactly for the checks that take two.
+constexpr bool OneButtonPerEntryPoint() {
+  if (std::size(kButtons) != kCheckCount) return false;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    if ((kButtons[i].second != nullptr) != (kCheckEntryPoints[i].fields == 2)) return false;
+  }
+  return true;
+}
+static_assert(OneButtonPerEntryPoint(), "one button per entry point, with its fields");
+
+std::vector<Command> JoinCommands() {
+  std::vector<Command> commands;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    Command c = kButtons[i];
+    c.page = e2e::PageOf(e2e::ControlNamed(c.button));
+    c.ordinal = static_cast<int>(kCheckEntryPoints[i].ordinal);
+    commands.push_back(c);
+  }
+  return commands;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = JoinCommands();
+  return commands;
+}
 
 const Command& CommandOf(const std::wstring& button) {
-  for (const Command& c : kCommands) {
+  for (const Command& c : Commands()) {
     if (button == c.button) return c;
   }
   e2e::Fail(L"no check command " + button);
@@ -131,7 +165,7 @@ TEST(Checks, EveryCommandShowsBothVerdicts) {
     SCOPED_TRACE(e2e::Utf8(fixture));
     const std::wstring dir = ProductWith(fixture, fixture);
     Session s = StartIn(dir);
-    for (const Command& c : kCommands) {
+    for (const Command& c : Commands()) {
       SCOPED_TRACE(e2e::Utf8(c.button));
       s.SetText(c.first, L"1234567890");
       if (c.second) s.SetText(c.second, L"044525225");
