@@ -103,6 +103,17 @@ constexpr CaptionRow kCaptions[] = {
     {TextKey::CheckEgn, L"GroupBox1"},
 };
 
+constexpr CheckButton kButtons[] = {
+    {L"Button1", L"Edit1", nullptr, false},
+    {L"Button2", L"Edit2", nullptr, false},
+    {L"Button3", L"Edit3", L"Edit6", false},
+    {L"Button4", L"Edit4", L"Edit7", false},
+    {L"Button5", L"Edit5", nullptr, false},
+    {L"Button7", L"Edit8", nullptr, false},
+    {L"Button8", L"Edit9", L"Edit10", false},
+    {L"Button10", L"Edit11", nullptr, true},
+};
+
 // ---- Checked as they compile ------------------------------------------------------
 
 constexpr bool Same(const wchar_t* a, const wchar_t* b) {
@@ -142,7 +153,9 @@ constexpr bool EveryTextKeyShown() {
   }
   for (std::size_t key = 0; key < kTextKeyCount; ++key) {
     bool shown = false;
-    for (const CaptionRow& row : kCaptions) shown = shown || static_cast<std::size_t>(row.key) == key;
+    for (const CaptionRow& row : kCaptions) {
+      shown = shown || static_cast<std::size_t>(row.key) == key;
+    }
     if (!shown) return false;
   }
   return true;
@@ -150,10 +163,26 @@ constexpr bool EveryTextKeyShown() {
 static_assert(EveryTextKeyShown(), "every caption on a control, every text key on a caption");
 static_assert(std::size(kCaptions) == 32, "the window shows 32 captions");
 
+// Returns whether there is one check button per entry point, each a button
+// of kControls reading edits of kControls, with a second field exactly for
+// the checks that take two.
+constexpr bool OneButtonPerEntryPoint() {
+  if (std::size(kButtons) != kCheckCount) return false;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    const CheckButton& b = kButtons[i];
+    if (RowsNamed(b.button) != 1 || RowsNamed(b.first) != 1) return false;
+    if (b.second != nullptr && RowsNamed(b.second) != 1) return false;
+    if ((b.second != nullptr) != (kCheckEntryPoints[i].fields == 2)) return false;
+  }
+  return true;
+}
+static_assert(OneButtonPerEntryPoint(), "one button per entry point, with its fields");
+
 }  // namespace
 
 const Rows<WindowControl> kWindowControls = {kControls, std::size(kControls)};
 const Rows<CaptionRow> kCaptionTable = {kCaptions, std::size(kCaptions)};
+const Rows<CheckButton> kCheckButtons = {kButtons, std::size(kButtons)};
 
 const WindowControl& ControlNamed(const std::wstring& name) {
   for (const WindowControl& control : kControls) {

@@ -1,21 +1,23 @@
 // The main window as the end-to-end tests expect it: every named control
-// with its kind, its place at 96 dots per inch and its built-in caption, and
-// the caption table (the text key a language file gives each control).
+// with its kind, its place at 96 dots per inch and its built-in caption, the
+// caption table (the text key a language file gives each control) and the
+// check commands (the button and fields of each entry point).
 //
 //   for (const e2e::WindowControl& c : e2e::kWindowControls) s.RectIn(c.name, c.parent);
 //
 // The rows are written out here from the window's design, not read from the
 // program's own layout or caption table, so that a wrong table in the
 // program shows up as a failure. Only the lists of names are the program's:
-// the controls of resources/ControlIds.h and the text keys of
-// localization/TextKeys.h. WindowTables.cpp checks the tables against them
-// when it compiles, so a control or a text key without a row here does not
-// build.
+// the controls of resources/ControlIds.h, the text keys of
+// localization/TextKeys.h and the entry points of checklib/CheckEntryPoints.h.
+// WindowTables.cpp checks the tables against them when it compiles, so a
+// control, a text key or an entry point without a row here does not build.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "checklib/VrifaxApi.h"
 #include "localization/TextKeys.h"
 #include "resources/ControlIds.h"
 
@@ -28,6 +30,7 @@ struct Rows {
   std::size_t count;
   const Row* begin() const { return first; }
   const Row* end() const { return first + count; }
+  const Row& operator[](std::size_t i) const { return first[i]; }
 };
 
 // One named control of the main window.
@@ -73,5 +76,19 @@ extern const Rows<CaptionRow> kCaptionTable;
 
 // Returns the text key as a language file names it, "Section.Ident".
 std::wstring KeyName(TextKey key);
+
+// One check command of the window: its button, the fields it reads and
+// where it shows its verdict.
+struct CheckButton {
+  const wchar_t* button;
+  const wchar_t* first;
+  const wchar_t* second;  // null: a one-field command
+  bool reportBox;         // the report box with an icon, else the plain dialog
+};
+
+// The check commands, one per entry point of the check library, in the order
+// of the list of entry points (checklib/CheckEntryPoints.h): the button of
+// row i calls kCheckEntryPoints[i].
+extern const Rows<CheckButton> kCheckButtons;
 
 }  // namespace e2e

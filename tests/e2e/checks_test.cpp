@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,49 +38,25 @@ const std::wstring kReportInvalid = L"Проверка не пройдена  ";
 const std::wstring kReportCaption = L"Отчет о проверке ";
 const std::wstring kTitle = L"Tessarin";
 
-// The command table as the window offers it: one button per entry point of
-// the check library, in the order of the list of entry points
-// (checklib/CheckEntryPoints.h), with the fields it reads and where it shows
-// its verdict, written out here; the ordinal is that of the button's row of
-// the list and the page that of the button in the window (WindowTables.h).
+// The command table as the window offers it (WindowTables.h), each button
+// joined with the entry point of its row of the list of entry points and
+// with the page it lies on.
 struct Command {
   const wchar_t* button;
   const wchar_t* first;
   const wchar_t* second;  // null: a one-field command
   bool reportBox;
-  int page = 0;     // 0 tsRus, 1 tsUkr, 2 tsBulg
-  int ordinal = 0;  // of the entry point called
+  int page;     // 0 tsRus, 1 tsUkr, 2 tsBulg
+  int ordinal;  // of the entry point called
 };
-
-constexpr Command kButtons[] = {
-    {L"Button1", L"Edit1", nullptr, false},
-    {L"Button2", L"Edit2", nullptr, false},
-    {L"Button3", L"Edit3", L"Edit6", false},
-    {L"Button4", L"Edit4", L"Edit7", false},
-    {L"Button5", L"Edit5", nullptr, false},
-    {L"Button7", L"Edit8", nullptr, false},
-    {L"Button8", L"Edit9", L"Edit10", false},
-    {L"Button10", L"Edit11", nullptr, true},
-};
-
-// Returns whether there is one button per entry point, with a second field
-// exactly for the checks that take two.
-constexpr bool OneButtonPerEntryPoint() {
-  if (std::size(kButtons) != kCheckCount) return false;
-  for (std::size_t i = 0; i < kCheckCount; ++i) {
-    if ((kButtons[i].second != nullptr) != (kCheckEntryPoints[i].fields == 2)) return false;
-  }
-  return true;
-}
-static_assert(OneButtonPerEntryPoint(), "one button per entry point, with its fields");
 
 std::vector<Command> JoinCommands() {
   std::vector<Command> commands;
   for (std::size_t i = 0; i < kCheckCount; ++i) {
-    Command c = kButtons[i];
-    c.page = e2e::PageOf(e2e::ControlNamed(c.button));
-    c.ordinal = static_cast<int>(kCheckEntryPoints[i].ordinal);
-    commands.push_back(c);
+    const e2e::CheckButton& b = e2e::kCheckButtons[i];
+    commands.push_back({b.button, b.first, b.second, b.reportBox,
+                        e2e::PageOf(e2e::ControlNamed(b.button)),
+                        static_cast<int>(kCheckEntryPoints[i].ordinal)});
   }
   return commands;
 }

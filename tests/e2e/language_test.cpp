@@ -5,8 +5,8 @@
 // The expected captions are read here from the shipped .lng files by a small
 // reader of this test's own, not by the program's code, and the caption
 // table is the tests' own (WindowTables.h), so that a wrong table or lookup
-// in the program shows up as a failure. The settings key is removed before and after each
-// test.
+// in the program shows up as a failure. The settings key is removed before
+// and after each test.
 #include <gtest/gtest.h>
 
 #include <windows.h>

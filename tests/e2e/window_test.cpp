@@ -279,8 +279,10 @@ void ExpectLayout(Session& s, int num, int den) {
       s.SelectPage(onPage);
       page = onPage;
     }
-    const bool naturalSize = c.kind == ControlKind::Image;  // its picture's: the size does not scale
-    const bool anyHeight = c.kind == ControlKind::ComboBox;  // the height of its font
+    // The icon has its picture's size, which does not scale; the combo box
+    // has the height of its font.
+    const bool naturalSize = c.kind == ControlKind::Image;
+    const bool anyHeight = c.kind == ControlKind::ComboBox;
     const RECT r = s.RectIn(c.name, c.parent);
     const bool ok = fits(r.left, c.left) && fits(r.top, c.top) &&
                     fits(r.right - r.left, c.width, !naturalSize) &&

@@ -74,7 +74,9 @@ inline void ExpectEntryVerdicts(const EntryPoints& e) {
 
 // A missing text is never valid: one-field checks without their text,
 // two-field checks without their first text, with or without the second.
-inline void ExpectNullNotValid(TCheckOne one, const char* name) { EXPECT_EQ(one(nullptr), 0) << name; }
+inline void ExpectNullNotValid(TCheckOne one, const char* name) {
+  EXPECT_EQ(one(nullptr), 0) << name;
+}
 inline void ExpectNullNotValid(TCheckTwo two, const char* name) {
   const CountedString bik(u"044525225");
   EXPECT_EQ(two(nullptr, nullptr), 0) << name;
