@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,17 +18,8 @@ using e2e::Dialog;
 using e2e::Session;
 using vrifax_test::Sample;
 
-// The first published sample of each rule, in the order of the list of
-// entry points (checklib/CheckEntryPoints.h).
-const Sample* const kFirstSamples[] = {
-    &vrifax_test::kInnSamples[0],        &vrifax_test::kPensionSamples[0],
-    &vrifax_test::kSettlementSamples[0], &vrifax_test::kCorrSamples[0],
-    &vrifax_test::kOkpoSamples[0],       &vrifax_test::kOgrnSamples[0],
-    &vrifax_test::kUkrSamples[0],        &vrifax_test::kEgnSamples[0],
-};
-static_assert(std::size(kFirstSamples) == kCheckCount, "a sample for every entry point");
-
-// A check command of the window (WindowTables.h) with a sample of its rule.
+// A check command of the window (WindowTables.h) with the first published
+// sample of its rule.
 struct Command {
   const e2e::CheckButton& button;
   int page;  // 0 tsRus, 1 tsUkr, 2 tsBulg
@@ -40,7 +30,8 @@ std::vector<Command> Commands() {
   std::vector<Command> commands;
   for (std::size_t i = 0; i < kCheckCount; ++i) {
     const e2e::CheckButton& b = e2e::kCheckButtons[i];
-    commands.push_back({b, e2e::PageOf(e2e::ControlNamed(b.button)), *kFirstSamples[i]});
+    commands.push_back({b, e2e::PageOf(e2e::ControlNamed(b.button)),
+                        vrifax_test::SamplesOf(kCheckEntryPoints[i].ordinal).first[0]});
   }
   return commands;
 }

@@ -145,9 +145,8 @@ inline void ExpectArgumentsUntouched(const EntryPoints& e) {
   EXPECT_EQ(std::memcmp(bikBefore.data(), bikBlock, bikBytes), 0) << "BIK changed (reference count?)";
 }
 
-// Every valid sample of every rule through the entry points.
-template <std::size_t N>
-void ExpectSamplesThrough(TCheckOne one, TCheckTwo two, const Sample (&samples)[N]) {
+// Every valid sample of a rule through its entry point.
+inline void ExpectSamplesThrough(TCheckOne one, TCheckTwo two, SampleList samples) {
   for (const Sample& s : samples) {
     const CountedArg first(s.first);
     const CountedArg second(s.second);
@@ -155,16 +154,19 @@ void ExpectSamplesThrough(TCheckOne one, TCheckTwo two, const Sample (&samples)[
     EXPECT_NE(verdict, 0) << s.source;
   }
 }
+inline void ExpectSamplesThrough(TCheckOne one, SampleList samples) {
+  ExpectSamplesThrough(one, nullptr, samples);
+}
+inline void ExpectSamplesThrough(TCheckTwo two, SampleList samples) {
+  ExpectSamplesThrough(nullptr, two, samples);
+}
 
+// Every valid sample of every rule through the entry points.
 inline void ExpectAllSamplesValid(const EntryPoints& e) {
-  ExpectSamplesThrough(e.INN, nullptr, kInnSamples);
-  ExpectSamplesThrough(e.PensionNumber, nullptr, kPensionSamples);
-  ExpectSamplesThrough(nullptr, e.CorrAccount, kCorrSamples);
-  ExpectSamplesThrough(nullptr, e.SettlementAccount, kSettlementSamples);
-  ExpectSamplesThrough(e.OKPO, nullptr, kOkpoSamples);
-  ExpectSamplesThrough(e.OGRN, nullptr, kOgrnSamples);
-  ExpectSamplesThrough(nullptr, e.UkrAccount, kUkrSamples);
-  ExpectSamplesThrough(e.EGN, nullptr, kEgnSamples);
+#define VRIFAX_TEST_SAMPLES(id, ordinal, entry, kind, fields, rule) \
+  ExpectSamplesThrough(e.id, SamplesOf(CheckOrdinal::id));
+  VRIFAX_CHECKS(VRIFAX_TEST_SAMPLES)
+#undef VRIFAX_TEST_SAMPLES
 }
 
 }  // namespace vrifax_test
