@@ -38,6 +38,7 @@
 
 #include "Driver.h"
 #include "Screen.h"
+#include "WindowTables.h"
 
 namespace {
 
@@ -58,49 +59,44 @@ enum class Kind {
   Link,      // the web link's static, its whole rectangle
 };
 
+// The link's place on the Settings page at the design size: it may grow with
+// its text, but the address must end within its design width (scaled).
+const e2e::WindowControl& Link() { return e2e::ControlNamed(L"Label8"); }
+
 struct Place {
-  const wchar_t* key;      // text key of the language file (for the report)
   const wchar_t* control;  // L"" for the title bar
   Kind kind;
   int tab;                 // for a page: its tab index
 };
 
-// The window's 32 captions, and the link.
-const Place kPlaces[] = {
-    {L"Caption.Tessarin_MainForm", L"", Kind::TitleBar, -1},
-    {L"String.CheckINN", L"gbCheckINN", Kind::GroupBox, -1},
-    {L"String.CheckNumberPU", L"gbCheckPU", Kind::GroupBox, -1},
-    {L"String.CheckNmberOfSettlementAccounts", L"gbRasSchet", Kind::GroupBox, -1},
-    {L"String.CheckNumberOfCorrespondentAccounts", L"gbCorSchet", Kind::GroupBox, -1},
-    {L"String.CheckNumberOKPO", L"gbCheckOKPO", Kind::GroupBox, -1},
-    {L"String.CheckORGN", L"gbCheckORGN", Kind::GroupBox, -1},
-    {L"Button.Check", L"Button1", Kind::Button, -1},
-    {L"Button.Check", L"Button2", Kind::Button, -1},
-    {L"Button.Check", L"Button3", Kind::Button, -1},
-    {L"Button.Check", L"Button4", Kind::Button, -1},
-    {L"Button.Check", L"Button5", Kind::Button, -1},
-    {L"Button.Check", L"Button7", Kind::Button, -1},
-    {L"Button.Check", L"Button8", Kind::Button, -1},
-    {L"String.CheckNmberOfSettlementAccounts", L"gbRachSchetUkr", Kind::GroupBox, -1},
-    {L"Menu.Exit", L"Button6", Kind::Button, -1},
-    {L"Menu.Help", L"Button9", Kind::Button, -1},
-    {L"String.Russia", L"tsRus", Kind::Tab, 0},
-    {L"String.Ukraine", L"tsUkr", Kind::Tab, 1},
-    {L"String.Bulgaria", L"tsBulg", Kind::Tab, 2},
-    {L"Menu.Language", L"gbLang", Kind::GroupBox, -1},
-    {L"String.CheckerINN", L"Label3", Kind::Label, -1},
-    {L"String.CheckerS_A", L"Label4", Kind::Label, -1},
-    {L"String.CheckerC_A", L"Label5", Kind::Label, -1},
-    {L"String.CheckerOKPO", L"Label6", Kind::Label, -1},
-    {L"String.CheckerR_C", L"Label7", Kind::Label, -1},
-    {L"String.BIC_Bank", L"Label1", Kind::Label, -1},
-    {L"String.BIC_Bank", L"Label2", Kind::Label, -1},
-    {L"String.BIC_Bank", L"Label9", Kind::Label, -1},
-    {L"Menu.Options", L"tsOptions", Kind::Tab, 3},
-    {L"Button.Check", L"Button10", Kind::Button, -1},
-    {L"String.CheckEGN", L"GroupBox1", Kind::GroupBox, -1},
-    {L"(web address)", L"Label8", Kind::Link, -1},
-};
+// Where a control of this kind draws a caption.
+Kind DrawnAs(const e2e::WindowControl& control) {
+  switch (control.kind) {
+    case ControlKind::GroupBox: return Kind::GroupBox;
+    case ControlKind::Button: return Kind::Button;
+    case ControlKind::Label: return Kind::Label;
+    case ControlKind::LinkLabel: return Kind::Link;
+    case ControlKind::Page: return Kind::Tab;
+    default: break;
+  }
+  e2e::Fail(L"no caption is drawn on " + std::wstring(control.name));
+}
+
+Place PlaceOf(const e2e::WindowControl& control) {
+  const Kind kind = DrawnAs(control);
+  return {control.name, kind, kind == Kind::Tab ? e2e::PageOf(control) : -1};
+}
+
+// The window's 32 captions (the caption table), and the link.
+std::vector<Place> Places() {
+  std::vector<Place> places;
+  for (const e2e::CaptionRow& row : e2e::kCaptionTable) {
+    places.push_back(*row.control ? PlaceOf(e2e::ControlNamed(row.control))
+                                  : Place{L"", Kind::TitleBar, -1});
+  }
+  places.push_back(PlaceOf(Link()));
+  return places;
+}
 
 // The group box draws its title from this far inside its left edge up to as
 // far before its right edge (unscaled).
@@ -109,11 +105,7 @@ constexpr int kGroupCaptionIndent = 8;
 constexpr int kTabPadding = 6;
 // The link is drawn in blue.
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
-// The link's place on the Settings page at the design size: it may grow with
-// its text, but the address must end within these 111 pixels (scaled).
-constexpr int kLinkLeft = 416, kLinkWidth = 111;
-// The window font's text height at the design size.
-constexpr int kDesignTextHeight = 13;
+using e2e::kDesignTextHeight;
 
 // ---- Fonts made here ---------------------------------------------------------------
 
@@ -198,16 +190,6 @@ const wchar_t* const kLinkFaces[] = {L"MS Sans Serif", L"DejaVu Sans Condensed"}
 // The labels whose widths identify the window font: a label sizes itself to
 // a caption set on it, in its font. Until then it has the layout's size, so
 // only labels that show another text than their built-in one are compared.
-struct SizedLabel {
-  const wchar_t* name;
-  const wchar_t* builtIn;
-};
-const SizedLabel kSizedLabels[] = {
-    {L"Label1", L"БИК банка"},     {L"Label2", L"БИК банка"},    {L"Label3", L"Проверка ИНН"},
-    {L"Label4", L"Проверка р/с"},  {L"Label5", L"Проверка к/с"}, {L"Label6", L"Проверка ОКПО"},
-    {L"Label7", L"Проверка ПУ"},   {L"Label9", L"БИК банка"},
-};
-
 // The window font: the candidate face at 8 points in which every resized
 // label's caption measures as wide and high as the label itself; fails when
 // none does, or when no label has been resized.
@@ -217,9 +199,10 @@ Font WindowFont(const Session& s, int dpi) {
     Font font(Describe(face, MulDiv(8, dpi, 72), DEFAULT_CHARSET, false));
     std::wstring mismatch;
     int compared = 0;
-    for (const SizedLabel& label : kSizedLabels) {
+    for (const e2e::WindowControl& label : e2e::kWindowControls) {
+      if (label.kind != ControlKind::Label) continue;
       const std::wstring text = s.Text(label.name);
-      if (text == label.builtIn) continue;
+      if (text == label.caption) continue;
       ++compared;
       const RECT r = s.ScreenRect(label.name);
       const SIZE size = Extent(font.Get(), text);
@@ -462,7 +445,7 @@ Room RoomOf(const Session& s, const Place& p, const Fonts& fonts, int dpi) {
     case Kind::Link: {
       const int h = LayoutTextHeight(dpi);
       const RECT page = ClientOnScreen(s.Control(L"tsOptions"));
-      const LONG end = page.left + Scaled(kLinkLeft + kLinkWidth, kDesignTextHeight, h);
+      const LONG end = page.left + Scaled(Link().left + Link().width, kDesignTextHeight, h);
       if (area.right > end) area.right = end;
       break;
     }
@@ -498,7 +481,7 @@ HFONT FontFor(const Place& p, const Fonts& fonts) {
 
 std::vector<Measure> MeasureAll(const Session& s, const Fonts& fonts, int dpi) {
   std::vector<Measure> out;
-  for (const Place& p : kPlaces) {
+  for (const Place& p : Places()) {
     const std::wstring text = ShownText(s, p);
     const SIZE size = Extent(FontFor(p, fonts), text);
     const Room room = RoomOf(s, p, fonts, dpi);
@@ -543,7 +526,7 @@ std::vector<std::wstring> PickOrder(const std::wstring& dir) {
   std::vector<std::wstring> keys = e2e::LanguageKeys(dir);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const std::wstring file = dir + L"\\lang\\" + keys[i] + L".lng";
-    if (LngValue(file, L"String", L"CheckerINN") != kSizedLabels[2].builtIn) {
+    if (LngValue(file, L"String", L"CheckerINN") != e2e::ControlNamed(L"Label3").caption) {
       std::rotate(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() +
                   static_cast<std::ptrdiff_t>(i) + 1);
       break;
@@ -619,7 +602,7 @@ TEST_P(Captions, EveryCaptionShowsWholeInEveryShippedLanguage) {
     windowFont = std::move(fonts.window);
   }
   EXPECT_TRUE(clipped.empty()) << "captions cut off (text width of room width):" << clipped;
-  EXPECT_TRUE(linkClipped.empty()) << "web addresses beyond the link's " << kLinkWidth
+  EXPECT_TRUE(linkClipped.empty()) << "web addresses beyond the link's " << Link().width
                                    << " design pixels:" << linkClipped;
   EXPECT_EQ(s.Close(), 0u);
 }

@@ -20,6 +20,8 @@
 
 #include "Driver.h"
 #include "ErrorDisplay.h"
+#include "WindowTables.h"
+#include "checklib/VrifaxApi.h"
 
 namespace {
 
@@ -36,29 +38,36 @@ const std::wstring kReportInvalid = L"Проверка не пройдена  ";
 const std::wstring kReportCaption = L"Отчет о проверке ";
 const std::wstring kTitle = L"Tessarin";
 
-// The command table as the window offers it, written out here.
+// The command table as the window offers it (WindowTables.h), each button
+// joined with the entry point of its row of the list of entry points and
+// with the page it lies on.
 struct Command {
   const wchar_t* button;
-  int page;  // 0 tsRus, 1 tsUkr, 2 tsBulg
   const wchar_t* first;
   const wchar_t* second;  // null: a one-field command
-  int ordinal;
   bool reportBox;
+  int page;     // 0 tsRus, 1 tsUkr, 2 tsBulg
+  int ordinal;  // of the entry point called
 };
 
-const Command kCommands[] = {
-    {L"Button1", 0, L"Edit1", nullptr, 1, false},
-    {L"Button2", 0, L"Edit2", nullptr, 4, false},
-    {L"Button3", 0, L"Edit3", L"Edit6", 6, false},
-    {L"Button4", 0, L"Edit4", L"Edit7", 5, false},
-    {L"Button5", 0, L"Edit5", nullptr, 7, false},
-    {L"Button7", 0, L"Edit8", nullptr, 8, false},
-    {L"Button8", 1, L"Edit9", L"Edit10", 9, false},
-    {L"Button10", 2, L"Edit11", nullptr, 10, true},
-};
+std::vector<Command> JoinCommands() {
+  std::vector<Command> commands;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    const e2e::CheckButton& b = e2e::kCheckButtons[i];
+    commands.push_back({b.button, b.first, b.second, b.reportBox,
+                        e2e::PageOf(e2e::ControlNamed(b.button)),
+                        static_cast<int>(kCheckEntryPoints[i].ordinal)});
+  }
+  return commands;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = JoinCommands();
+  return commands;
+}
 
 const Command& CommandOf(const std::wstring& button) {
-  for (const Command& c : kCommands) {
+  for (const Command& c : Commands()) {
     if (button == c.button) return c;
   }
   e2e::Fail(L"no check command " + button);
@@ -131,7 +140,7 @@ TEST(Checks, EveryCommandShowsBothVerdicts) {
     SCOPED_TRACE(e2e::Utf8(fixture));
     const std::wstring dir = ProductWith(fixture, fixture);
     Session s = StartIn(dir);
-    for (const Command& c : kCommands) {
+    for (const Command& c : Commands()) {
       SCOPED_TRACE(e2e::Utf8(c.button));
       s.SetText(c.first, L"1234567890");
       if (c.second) s.SetText(c.second, L"044525225");

@@ -4,9 +4,9 @@
 //
 // The expected captions are read here from the shipped .lng files by a small
 // reader of this test's own, not by the program's code, and the caption
-// table is written out here, so that a wrong table or lookup in the program
-// shows up as a failure. The settings key is removed before and after each
-// test.
+// table is the tests' own (WindowTables.h), so that a wrong table or lookup
+// in the program shows up as a failure. The settings key is removed before
+// and after each test.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "WindowTables.h"
 #include "resources/ControlIds.h"
 
 namespace {
@@ -195,81 +196,31 @@ std::wstring Expected(const LangFile& current, const LangFile& fallback, const s
 }
 
 
-// ---- The window's 32 captions --------------------------------------------------
-
-struct CaptionRow {
-  const wchar_t* key;
-  const wchar_t* control;  // L"" for the title bar
-  int page;                // for a page: its tab index, else -1
-};
-
-const CaptionRow kCaptionRows[] = {
-    {L"Caption.Tessarin_MainForm", L"", -1},
-    {L"String.CheckINN", L"gbCheckINN", -1},
-    {L"String.CheckNumberPU", L"gbCheckPU", -1},
-    {L"String.CheckNmberOfSettlementAccounts", L"gbRasSchet", -1},
-    {L"String.CheckNumberOfCorrespondentAccounts", L"gbCorSchet", -1},
-    {L"String.CheckNumberOKPO", L"gbCheckOKPO", -1},
-    {L"String.CheckORGN", L"gbCheckORGN", -1},
-    {L"Button.Check", L"Button1", -1},
-    {L"Button.Check", L"Button2", -1},
-    {L"Button.Check", L"Button3", -1},
-    {L"Button.Check", L"Button4", -1},
-    {L"Button.Check", L"Button5", -1},
-    {L"Button.Check", L"Button7", -1},
-    {L"Button.Check", L"Button8", -1},
-    {L"String.CheckNmberOfSettlementAccounts", L"gbRachSchetUkr", -1},
-    {L"Menu.Exit", L"Button6", -1},
-    {L"Menu.Help", L"Button9", -1},
-    {L"String.Russia", L"tsRus", 0},
-    {L"String.Ukraine", L"tsUkr", 1},
-    {L"String.Bulgaria", L"tsBulg", 2},
-    {L"Menu.Language", L"gbLang", -1},
-    {L"String.CheckerINN", L"Label3", -1},
-    {L"String.CheckerS_A", L"Label4", -1},
-    {L"String.CheckerC_A", L"Label5", -1},
-    {L"String.CheckerOKPO", L"Label6", -1},
-    {L"String.CheckerR_C", L"Label7", -1},
-    {L"String.BIC_Bank", L"Label1", -1},
-    {L"String.BIC_Bank", L"Label2", -1},
-    {L"String.BIC_Bank", L"Label9", -1},
-    {L"Menu.Options", L"tsOptions", 3},
-    {L"Button.Check", L"Button10", -1},
-    {L"String.CheckEGN", L"GroupBox1", -1},
-};
-
-// A few built-in captions: the window shows them until a language applies.
-struct BuiltIn {
-  const wchar_t* control;
-  const wchar_t* text;
-};
-const BuiltIn kBuiltIn[] = {
-    {L"gbCheckINN", L" Проверить ИНН "},
-    {L"gbRachSchetUkr", L" Проверить номер расчетного счета"},
-    {L"Button1", L"Проверить"},
-    {L"Label3", L"Проверка ИНН"},
-    {L"Label8", L"http://example.com/"},
-};
-
 // Checks every caption of the live window against the expected texts; the
 // pages both by their window text and by their tab.
 void ExpectCaptions(const Session& s, const LangFile& current, const LangFile& fallback,
                     const std::wstring& what) {
-  for (const CaptionRow& row : kCaptionRows) {
-    const std::wstring want = Expected(current, fallback, row.key);
+  for (const e2e::CaptionRow& row : e2e::kCaptionTable) {
+    const std::wstring key = e2e::KeyName(row.key);
+    const std::wstring want = Expected(current, fallback, key);
     const std::wstring shown =
         *row.control ? s.Text(row.control) : s.WindowText(s.MainWindow());
-    EXPECT_EQ(shown, want) << Narrow(what) << ": " << Narrow(row.key) << " on "
+    EXPECT_EQ(shown, want) << Narrow(what) << ": " << Narrow(key) << " on "
                            << (*row.control ? Narrow(row.control) : "the title bar");
-    if (row.page >= 0) {
-      EXPECT_EQ(s.TabCaption(row.page), want) << Narrow(what) << ": tab of " << Narrow(row.control);
+    if (*row.control && e2e::ControlNamed(row.control).kind == ControlKind::Page) {
+      EXPECT_EQ(s.TabCaption(e2e::PageOf(e2e::ControlNamed(row.control))), want)
+          << Narrow(what) << ": tab of " << Narrow(row.control);
     }
   }
 }
 
+// The window shows its built-in captions until a language applies.
 void ExpectBuiltIn(const Session& s, const std::string& what) {
-  for (const BuiltIn& b : kBuiltIn)
-    EXPECT_EQ(s.Text(b.control), b.text) << what << ": " << Narrow(b.control);
+  for (const e2e::WindowControl& c : e2e::kWindowControls) {
+    if (c.caption && c.kind != ControlKind::Page) {
+      EXPECT_EQ(s.Text(c.name), c.caption) << what << ": " << Narrow(c.name);
+    }
+  }
   EXPECT_EQ(s.WindowText(s.MainWindow()), L"Tessarin") << what;
 }
 
@@ -651,9 +602,11 @@ TEST_F(SettingsReset, MissingButtonSectionFallsBackAndTitleFollows) {
     SetLangText(L"Partial");
     Session s = Session::Start(Exe(dir), dir);
     ASSERT_NE(c.button, L"");
-    for (const wchar_t* b : {L"Button1", L"Button2", L"Button3", L"Button4", L"Button5",
-                             L"Button7", L"Button8", L"Button10"})
-      EXPECT_EQ(s.Text(b), c.button) << c.reason << " on " << Narrow(b);
+    for (const e2e::CaptionRow& row : e2e::kCaptionTable) {
+      if (row.key == TextKey::CheckButton) {
+        EXPECT_EQ(s.Text(row.control), c.button) << c.reason << " on " << Narrow(row.control);
+      }
+    }
     ExpectCaptions(s, partialFile, fallback, L"partial file");
     EXPECT_EQ(s.WindowText(s.MainWindow()), L"Partial title") << "the title bar follows";
     EXPECT_EQ(s.WindowText(s.ApplicationWindow()), L"Tessarin") << "the taskbar keeps the title";

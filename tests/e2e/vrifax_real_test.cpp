@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "WindowTables.h"
 #include "tests/unit/vrifax/Samples.h"
 
 namespace {
@@ -17,25 +18,23 @@ using e2e::Dialog;
 using e2e::Session;
 using vrifax_test::Sample;
 
+// A check command of the window (WindowTables.h) with the first published
+// sample of its rule.
 struct Command {
-  const wchar_t* button;
+  const e2e::CheckButton& button;
   int page;  // 0 tsRus, 1 tsUkr, 2 tsBulg
-  const wchar_t* first;
-  const wchar_t* second;
-  const Sample& sample;  // the first published sample of the rule
-  bool reportBox;
+  const Sample& sample;
 };
 
-const Command kCommands[] = {
-    {L"Button1", 0, L"Edit1", nullptr, vrifax_test::kInnSamples[0], false},
-    {L"Button2", 0, L"Edit2", nullptr, vrifax_test::kPensionSamples[0], false},
-    {L"Button3", 0, L"Edit3", L"Edit6", vrifax_test::kSettlementSamples[0], false},
-    {L"Button4", 0, L"Edit4", L"Edit7", vrifax_test::kCorrSamples[0], false},
-    {L"Button5", 0, L"Edit5", nullptr, vrifax_test::kOkpoSamples[0], false},
-    {L"Button7", 0, L"Edit8", nullptr, vrifax_test::kOgrnSamples[0], false},
-    {L"Button8", 1, L"Edit9", L"Edit10", vrifax_test::kUkrSamples[0], false},
-    {L"Button10", 2, L"Edit11", nullptr, vrifax_test::kEgnSamples[0], true},
-};
+std::vector<Command> Commands() {
+  std::vector<Command> commands;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    const e2e::CheckButton& b = e2e::kCheckButtons[i];
+    commands.push_back({b, e2e::PageOf(e2e::ControlNamed(b.button)),
+                        vrifax_test::SamplesOf(kCheckEntryPoints[i].ordinal).first[0]});
+  }
+  return commands;
+}
 
 std::wstring Wide(const char16_t* text) {
   return text ? std::wstring(reinterpret_cast<const wchar_t*>(text)) : std::wstring();
@@ -55,7 +54,7 @@ std::wstring WithLastDigitChanged(std::wstring text) {
 
 void ExpectVerdict(const Dialog& d, const Command& c, bool valid) {
   EXPECT_EQ(d.buttons, std::vector<std::wstring>{L"OK"});
-  if (c.reportBox) {
+  if (c.button.reportBox) {
     EXPECT_EQ(d.title, L"Отчет о проверке ");
     EXPECT_EQ(d.text, valid ? L"Проверка пройдена  " : L"Проверка не пройдена  ");
     EXPECT_EQ(d.iconKind, valid ? L"information" : L"error");
@@ -67,14 +66,14 @@ void ExpectVerdict(const Dialog& d, const Command& c, bool valid) {
 
 TEST(ShippedLibrary, EveryCommandAcceptsAPublishedSampleAndRejectsItChanged) {
   Session s = Session::Start(e2e::ProductDir() + L"\\Tessarin.exe", e2e::ProductDir());
-  for (const Command& c : kCommands) {
-    SCOPED_TRACE(e2e::Utf8(c.button));
+  for (const Command& c : Commands()) {
+    SCOPED_TRACE(e2e::Utf8(c.button.button));
     if (s.ActivePage() != c.page) s.SelectPage(c.page);
     const std::wstring first = Wide(c.sample.first);
     for (const bool valid : {true, false}) {
-      s.SetText(c.first, valid ? first : WithLastDigitChanged(first));
-      if (c.second) s.SetText(c.second, Wide(c.sample.second));
-      s.Click(c.button);
+      s.SetText(c.button.first, valid ? first : WithLastDigitChanged(first));
+      if (c.button.second) s.SetText(c.button.second, Wide(c.sample.second));
+      s.Click(c.button.button);
       const Dialog d = s.WaitDialog();
       ExpectVerdict(d, c, valid);
       d.Close();

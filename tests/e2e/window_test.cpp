@@ -3,9 +3,10 @@
 // the close paths and their exit code, the registry left untouched, the Help
 // button and the web link, and the taskbar window's caption.
 //
-// The expected rectangles and captions are written out here from the window's
-// design, not read from the program's own layout table, so that a wrong table
-// in the program shows up as a failure.
+// The expected rectangles and captions are the tests' own tables
+// (WindowTables.h), written out from the window's design, not read from the
+// program's own layout table, so that a wrong table in the program shows up
+// as a failure.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,122 +19,15 @@
 #include <vector>
 
 #include "Driver.h"
+#include "WindowTables.h"
 
 namespace {
 
+using e2e::kClientHeight;
+using e2e::kClientWidth;
+using e2e::kDesignTextHeight;
 using e2e::Session;
-
-// ---- Expected layout at 96 dots per inch -------------------------------------
-
-constexpr int kAnyHeight = -1;  // the combo box's height is that of its font
-
-struct Box {
-  const wchar_t* name;
-  const wchar_t* parent;  // L"" for the main window's client area
-  int left, top, width, height;
-  int page;  // the page that must be active for the control to be visible; -1 frame
-  bool naturalSize = false;  // sized by its picture: the size does not scale
-};
-
-const Box kLayout[] = {
-    {L"pc", L"", 0, 0, 553, 505, -1},
-    {L"tsRus", L"pc", 0, 24, 553, 481, 0},
-    {L"tsUkr", L"pc", 0, 24, 553, 481, 1},
-    {L"tsBulg", L"pc", 0, 24, 553, 481, 2},
-    {L"tsOptions", L"pc", 0, 24, 553, 481, 3},
-    {L"Panel1", L"", 0, 511, 553, 66, -1},
-    {L"Button6", L"Panel1", 465, 25, 75, 25, -1},
-    {L"Button9", L"Panel1", 10, 25, 75, 25, -1},
-    // tsRus
-    {L"gbRasSchet", L"tsRus", 8, 158, 513, 75, 0},
-    {L"Label1", L"gbRasSchet", 280, 14, 53, 13, 0},
-    {L"Edit3", L"gbRasSchet", 16, 36, 233, 21, 0},
-    {L"Button3", L"gbRasSchet", 418, 33, 75, 25, 0},
-    {L"Edit6", L"gbRasSchet", 280, 35, 121, 21, 0},
-    {L"gbCheckORGN", L"tsRus", 10, 390, 361, 75, 0},
-    {L"Edit8", L"gbCheckORGN", 16, 32, 233, 21, 0},
-    {L"Button7", L"gbCheckORGN", 266, 30, 75, 25, 0},
-    {L"gbCheckOKPO", L"tsRus", 8, 311, 361, 73, 0},
-    {L"Edit5", L"gbCheckOKPO", 16, 28, 233, 21, 0},
-    {L"Button5", L"gbCheckOKPO", 266, 26, 75, 25, 0},
-    {L"gbCorSchet", L"tsRus", 8, 239, 513, 66, 0},
-    {L"Label2", L"gbCorSchet", 280, 9, 53, 13, 0},
-    {L"Edit4", L"gbCorSchet", 16, 28, 233, 21, 0},
-    {L"Button4", L"gbCorSchet", 418, 26, 75, 25, 0},
-    {L"Edit7", L"gbCorSchet", 280, 28, 121, 21, 0},
-    {L"gbCheckPU", L"tsRus", 8, 79, 361, 73, 0},
-    {L"Edit2", L"gbCheckPU", 16, 28, 233, 21, 0},
-    {L"Button2", L"gbCheckPU", 266, 26, 75, 25, 0},
-    {L"gbCheckINN", L"tsRus", 8, 8, 361, 65, 0},
-    {L"Edit1", L"gbCheckINN", 16, 30, 233, 21, 0},
-    {L"Button1", L"gbCheckINN", 266, 28, 71, 25, 0},
-    // tsUkr
-    {L"gbRachSchetUkr", L"tsUkr", 8, 8, 513, 65, 1},
-    {L"Label9", L"gbRachSchetUkr", 282, 13, 53, 13, 1},
-    {L"Edit9", L"gbRachSchetUkr", 16, 32, 233, 21, 1},
-    {L"Edit10", L"gbRachSchetUkr", 280, 32, 121, 21, 1},
-    {L"Button8", L"gbRachSchetUkr", 418, 30, 75, 25, 1},
-    // tsBulg
-    {L"GroupBox1", L"tsBulg", 8, 8, 361, 65, 2},
-    {L"Edit11", L"GroupBox1", 16, 30, 233, 21, 2},
-    {L"Button10", L"GroupBox1", 266, 28, 71, 25, 2},
-    // tsOptions
-    {L"Image1", L"tsOptions", 416, 21, 32, 32, 3, true},
-    {L"Label3", L"tsOptions", 454, 21, 73, 13, 3},
-    {L"Label4", L"tsOptions", 454, 40, 67, 13, 3},
-    {L"Label5", L"tsOptions", 454, 59, 67, 13, 3},
-    {L"Label6", L"tsOptions", 454, 78, 82, 13, 3},
-    {L"Label7", L"tsOptions", 454, 97, 66, 13, 3},
-    {L"Label8", L"tsOptions", 416, 116, 111, 13, 3},
-    {L"gbLang", L"tsOptions", 8, 3, 185, 50, 3},
-    {L"CmbBxLang", L"gbLang", 16, 18, 153, kAnyHeight, 3},
-};
-
-constexpr int kClientWidth = 553, kClientHeight = 577;
-constexpr int kDesignTextHeight = 13;
-
-// ---- Expected captions --------------------------------------------------------
-
-struct Caption {
-  const wchar_t* name;
-  const wchar_t* text;
-};
-
-const Caption kCaptions[] = {
-    {L"Button6", L"Закрыть"},
-    {L"Button9", L"Справка"},
-    {L"gbRasSchet", L" Проверить номер расчетного счета "},
-    {L"Label1", L"БИК банка"},
-    {L"Button3", L"Проверить"},
-    {L"gbCheckORGN", L" Проверить номер ОРГН "},
-    {L"Button7", L"Проверить"},
-    {L"gbCheckOKPO", L" Проверить номер ОКПО "},
-    {L"Button5", L"Проверить"},
-    {L"gbCorSchet", L" Проверить номер корреспондентского счета "},
-    {L"Label2", L"БИК банка"},
-    {L"Button4", L"Проверить"},
-    {L"gbCheckPU", L" Проверить номер пенсионного удостоверения "},
-    {L"Button2", L"Проверить"},
-    {L"gbCheckINN", L" Проверить ИНН "},
-    {L"Button1", L"Проверить"},
-    {L"gbRachSchetUkr", L" Проверить номер расчетного счета"},  // no trailing space
-    {L"Label9", L"БИК банка"},
-    {L"Button8", L"Проверить"},
-    {L"GroupBox1", L" Проверить ЕГН "},
-    {L"Button10", L"Проверить"},
-    {L"Label3", L"Проверка ИНН"},
-    {L"Label4", L"Проверка р/с"},
-    {L"Label5", L"Проверка к/с"},
-    {L"Label6", L"Проверка ОКПО"},
-    {L"Label7", L"Проверка ПУ"},
-    {L"gbLang", L"Язык"},
-    // Edits start empty.
-    {L"Edit1", L""}, {L"Edit2", L""}, {L"Edit3", L""}, {L"Edit4", L""},
-    {L"Edit5", L""}, {L"Edit6", L""}, {L"Edit7", L""}, {L"Edit8", L""},
-    {L"Edit9", L""}, {L"Edit10", L""}, {L"Edit11", L""},
-};
-
-const wchar_t* const kTabCaptions[] = {L"Россия", L"Украина", L"Болгария", L"Настройки"};
+using e2e::WindowControl;
 
 // ---- Expected focus sequences --------------------------------------------------
 
@@ -379,20 +273,26 @@ void ExpectLayout(Session& s, int num, int den) {
   EXPECT_TRUE(fits(client.right, kClientWidth) && fits(client.bottom, kClientHeight))
       << "client area " << Describe(client);
   int page = 0;
-  for (const Box& b : kLayout) {
-    if (b.page >= 0 && b.page != page) {
-      s.SelectPage(b.page);
-      page = b.page;
+  for (const WindowControl& c : e2e::kWindowControls) {
+    const int onPage = e2e::PageOf(c);
+    if (onPage >= 0 && onPage != page) {
+      s.SelectPage(onPage);
+      page = onPage;
     }
-    const RECT r = s.RectIn(b.name, b.parent);
-    const bool ok = fits(r.left, b.left) && fits(r.top, b.top) &&
-                    fits(r.right - r.left, b.width, !b.naturalSize) &&
-                    (b.height == kAnyHeight || fits(r.bottom - r.top, b.height, !b.naturalSize));
-    EXPECT_TRUE(ok) << Narrow(b.name) << " in " << (*b.parent ? Narrow(b.parent) : "Form1")
-                    << ": is " << Describe(r) << ", design " << b.left << "," << b.top << " "
-                    << b.width << "x" << b.height << " scaled " << num << "/" << den;
-    if (b.page >= 0) {
-      EXPECT_TRUE(IsWindowVisible(s.Control(b.name))) << Narrow(b.name) << " is not visible";
+    // The icon has its picture's size, which does not scale; the combo box
+    // has the height of its font.
+    const bool naturalSize = c.kind == ControlKind::Image;
+    const bool anyHeight = c.kind == ControlKind::ComboBox;
+    const RECT r = s.RectIn(c.name, c.parent);
+    const bool ok = fits(r.left, c.left) && fits(r.top, c.top) &&
+                    fits(r.right - r.left, c.width, !naturalSize) &&
+                    (anyHeight || fits(r.bottom - r.top, c.height, !naturalSize));
+    EXPECT_TRUE(ok) << Narrow(c.name) << " in " << (*c.parent ? Narrow(c.parent) : "Form1")
+                    << ": is " << Describe(r) << ", design " << c.left << "," << c.top << " "
+                    << c.width << "x" << (anyHeight ? "any" : std::to_string(c.height))
+                    << " scaled " << num << "/" << den;
+    if (onPage >= 0) {
+      EXPECT_TRUE(IsWindowVisible(s.Control(c.name))) << Narrow(c.name) << " is not visible";
     }
   }
 }
@@ -441,9 +341,17 @@ TEST(Window, LayoutAt96Dpi) {
 
 TEST(Window, BuiltInCaptionsByteForByte) {
   Session s = StartProduct();
-  for (const Caption& c : kCaptions) EXPECT_EQ(s.Text(c.name), c.text) << Narrow(c.name);
-  ASSERT_EQ(s.TabCount(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(s.TabCaption(i), kTabCaptions[i]) << "tab " << i;
+  for (const WindowControl& c : e2e::kWindowControls) {
+    if (c.caption && c.kind != ControlKind::Page) {
+      EXPECT_EQ(s.Text(c.name), c.caption) << Narrow(c.name);
+    }
+  }
+  ASSERT_EQ(s.TabCount(), e2e::PageCount());
+  for (const WindowControl& c : e2e::kWindowControls) {  // a page's caption is its tab's
+    if (c.kind == ControlKind::Page) {
+      EXPECT_EQ(s.TabCaption(e2e::PageOf(c)), c.caption) << Narrow(c.name);
+    }
+  }
   EXPECT_EQ(s.Text(L"CmbBxLang"), L"") << "no language saved: the box starts empty";
   EXPECT_EQ(s.Close(), 0u);
 }

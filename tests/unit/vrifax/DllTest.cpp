@@ -39,14 +39,16 @@ class VrifaxDll : public ::testing::Test {
     library_ = ModuleHandle(LoadLibraryW(path.c_str()));
     ASSERT_TRUE(library_) << "LoadLibraryW failed, error " << GetLastError();
     HMODULE m = library_.Get();
+    for (const CheckEntryPoint& entry : kCheckEntryPoints) {
+      ASSERT_NE(ByOrdinal(m, static_cast<WORD>(entry.ordinal)), nullptr)
+          << "the entry point " << entry.name << " is missing";
+    }
     entries_ = {
-        Entry<TCheckOne>(m, CheckOrdinal::INN),         Entry<TCheckOne>(m, CheckOrdinal::PensionNumber),
-        Entry<TCheckTwo>(m, CheckOrdinal::CorrAccount), Entry<TCheckTwo>(m, CheckOrdinal::SettlementAccount),
-        Entry<TCheckOne>(m, CheckOrdinal::OKPO),        Entry<TCheckOne>(m, CheckOrdinal::OGRN),
-        Entry<TCheckTwo>(m, CheckOrdinal::UkrAccount),  Entry<TCheckOne>(m, CheckOrdinal::EGN)};
-    ASSERT_TRUE(entries_.inn && entries_.pension && entries_.corr && entries_.settlement && entries_.okpo &&
-                entries_.ogrn && entries_.ukr && entries_.egn)
-        << "an entry point is missing";
+#define VRIFAX_TEST_BY_ORDINAL(id, ordinal, entry, kind, fields, rule) \
+  Entry<EntryFunction<fields>>(m, CheckOrdinal::id),
+        VRIFAX_CHECKS(VRIFAX_TEST_BY_ORDINAL)
+#undef VRIFAX_TEST_BY_ORDINAL
+    };
   }
 
   ModuleHandle library_;

@@ -15,8 +15,12 @@
 namespace vrifax_test {
 namespace {
 
-const EntryPoints kLinked = {IsValidINN,  IsValidPensionNumber, IsValidCorrAccount, IsValidSettlementAccount,
-                             IsValidOKPO, IsValidOGRN,          IsValidUkrAccount,  IsValidEGN};
+// Each entry point of the list, by its name.
+const EntryPoints kLinked = {
+#define VRIFAX_TEST_LINKED(id, ordinal, entry, kind, fields, rule) entry,
+    VRIFAX_CHECKS(VRIFAX_TEST_LINKED)
+#undef VRIFAX_TEST_LINKED
+};
 
 TEST(LinkedEntryPoints, Verdicts) { ExpectEntryVerdicts(kLinked); }
 TEST(LinkedEntryPoints, NullArguments) { ExpectNullArgumentsNotValid(kLinked); }

@@ -3,7 +3,12 @@
 // for a case no published sample covers; docs/CHECKS.md lists the sources.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+
+#include "checklib/VrifaxApi.h"
 
 namespace vrifax_test {
 
@@ -112,5 +117,30 @@ inline const Sample kEgnSamples[] = {
     {u"1604141232", nullptr, "constructed: 14 April 1916, the first Gregorian day"},
     {u"0402291234", nullptr, "constructed: 29 February 1904"},
 };
+
+// The samples of one rule.
+struct SampleList {
+  const Sample* first;
+  std::size_t count;
+  const Sample* begin() const { return first; }
+  const Sample* end() const { return first + count; }
+};
+
+// Returns the samples of the rule of this entry point. Every entry point of
+// the list has its case: the switch names them all, so a new entry point
+// without samples does not compile.
+inline SampleList SamplesOf(CheckOrdinal ordinal) {
+  switch (ordinal) {
+    case CheckOrdinal::INN: return {kInnSamples, std::size(kInnSamples)};
+    case CheckOrdinal::PensionNumber: return {kPensionSamples, std::size(kPensionSamples)};
+    case CheckOrdinal::SettlementAccount: return {kSettlementSamples, std::size(kSettlementSamples)};
+    case CheckOrdinal::CorrAccount: return {kCorrSamples, std::size(kCorrSamples)};
+    case CheckOrdinal::OKPO: return {kOkpoSamples, std::size(kOkpoSamples)};
+    case CheckOrdinal::OGRN: return {kOgrnSamples, std::size(kOgrnSamples)};
+    case CheckOrdinal::UkrAccount: return {kUkrSamples, std::size(kUkrSamples)};
+    case CheckOrdinal::EGN: return {kEgnSamples, std::size(kEgnSamples)};
+  }
+  throw std::invalid_argument("no entry point has this ordinal");
+}
 
 }  // namespace vrifax_test
