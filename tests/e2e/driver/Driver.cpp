@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <stdexcept>
 #include <utility>
@@ -598,10 +599,32 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   POINT p{10, (index - top) * row + row / 2};
   ClientToScreen(list, &p);
   // The list follows the pointer to the entry, then takes the click there.
+  // The program may still replay the X server's late report of the click on
+  // the arrow, which puts the pointer back above the list: it is moved to
+  // the entry again then.
+  const auto selected = [&] {
+    return static_cast<int>(Ask(list, LB_GETCURSEL, 0, 0, L"LB_GETCURSEL"));
+  };
+  const auto followed = [&] {
+    POINT at{};
+    if (GetCursorPos(&at) && (std::abs(at.x - p.x) > 1 || std::abs(at.y - p.y) > 1))
+      Send({Mouse(0, p.x, p.y)});
+    return selected() == index;
+  };
   Send({Mouse(0, p.x, p.y)});
-  if (!WaitFor([&] { return Ask(list, LB_GETCURSEL, 0, 0, L"LB_GETCURSEL") ==
-                            static_cast<DWORD_PTR>(index); }, 5000))
-    Fail(L"the list of " + name + L" did not follow the pointer to " + entry);
+  if (!WaitFor(followed, 5000)) {
+    POINT at{};
+    GetCursorPos(&at);
+    RECT shown{};
+    GetWindowRect(list, &shown);
+    Fail(L"the list of " + name + L" did not follow the pointer to " + entry + L" (row " +
+         std::to_wstring(index) + L" at " + std::to_wstring(p.x) + L"," + std::to_wstring(p.y) +
+         L"; the pointer at " + std::to_wstring(at.x) + L"," + std::to_wstring(at.y) +
+         L"; the list at " + std::to_wstring(shown.left) + L"," + std::to_wstring(shown.top) +
+         L"-" + std::to_wstring(shown.right) + L"," + std::to_wstring(shown.bottom) +
+         L", top row " + std::to_wstring(top) + L", rows " + std::to_wstring(row) +
+         L" px, row " + std::to_wstring(selected()) + L" selected)");
+  }
   ClickAt(p.x, p.y);
   if (!WaitFor([&] { return DroppedListOf(pi_.dwProcessId) == nullptr; }, 5000))
     Fail(L"the list of " + name + L" stayed open after the pick");
