@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <stdexcept>
@@ -607,8 +608,11 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   };
   const auto followed = [&] {
     POINT at{};
-    if (GetCursorPos(&at) && (std::abs(at.x - p.x) > 1 || std::abs(at.y - p.y) > 1))
+    if (GetCursorPos(&at) && (std::abs(at.x - p.x) > 1 || std::abs(at.y - p.y) > 1)) {
+      std::fwprintf(stderr, L"[ driver ] the pointer went to %ld,%ld; back to %ls at %ld,%ld\n",
+                    at.x, at.y, entry.c_str(), p.x, p.y);
       Send({Mouse(0, p.x, p.y)});
+    }
     return selected() == index;
   };
   Send({Mouse(0, p.x, p.y)});
