@@ -1,6 +1,7 @@
 // Loading the check library, its entry points by ordinal, the guarded call.
 #include "checklib/CheckLibrary.h"
 
+#include "checklib/EndingCalls.h"
 #include "checklib/GuardedCall.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
@@ -123,6 +124,9 @@ ModuleHandle LoadCheckLibrary(const std::wstring& path) {
     throw EError(ToU16(L"Cannot load the check library \"" + name + L"\". " +
                        SystemReason(error, name)));
   }
+  // Before any entry point runs: from here on, what would end the program
+  // ends the call.
+  (void)RedirectEndingCalls(load.library);
   return ModuleHandle(load.library, &ReleaseUnreported);
 }
 
@@ -154,7 +158,7 @@ unsigned char CallCheck(FARPROC entry, bool twoArguments, const char16_t* first,
   }
   CallArguments call{entry, twoArguments, first, second, held, 0, false};
   LibraryFault fault;
-  fault.library = held;
+  DescribeLibraryIn(held, libraryName, &fault);
   if (CallGuarded(&CallEntryPointThenRelease, &call, &fault)) return call.result;
   // The library's DllMain faulted in the release of the call's reference.
   if (call.returned) throw ECheckLibraryFault(fault);

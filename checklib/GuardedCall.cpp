@@ -8,12 +8,15 @@
 #include <cxxabi.h>
 #include <unwind.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "checklib/EndingCalls.h"
 #include "checklib/FloatingPointState.h"
 #include "checklib/GuardFrame.h"
 #include "checklib/StackGuard.h"
@@ -216,6 +219,10 @@ void RecordFault(const EXCEPTION_RECORD& record, LibraryFault* fault) {
   }
   fault->cppType[0] = '\0';
   if (record.ExceptionCode == kGccThrow) RecordCppType(record, fault);
+  // Raised by our replacement of the call: where the library called it.
+  if (record.ExceptionCode == kEndingCallCode && fault->parameterCount >= 1) {
+    fault->address = reinterpret_cast<void*>(fault->parameters[0]);
+  }
 }
 
 bool CallGuarded(void (*fn)(void* context), void* context, LibraryFault* fault) {
@@ -225,7 +232,11 @@ bool CallGuarded(void (*fn)(void* context), void* context, LibraryFault* fault) 
   EnsureStackGuardPage();
   fault->ending = false;
   const FloatingPointState ours = ReadFloatingPointState();
-  const bool returned = CallInGuardFrame(fn, context, fault);
+  bool returned = false;
+  {
+    const EndingCallsScope endingCallsEndThisCall(fault);
+    returned = CallInGuardFrame(fn, context, fault);
+  }
   RestoreFloatingPointState(ours, !returned);
   if (returned) return true;
   if (fault->code == EXCEPTION_STACK_OVERFLOW) fault->guardRestored = EnsureStackGuardPage();
@@ -239,19 +250,79 @@ bool ReadGuarded(void (*read)(void* context), void* context) {
   return CallInGuardFrame(read, context, &fault);
 }
 
+namespace {
+
+// What the library called instead of returning, e.g.
+// "Call of ExitProcess(0), which ends the program,".
+std::wstring EndingCallName(const LibraryFault& fault) {
+  std::wstring text;
+  if (fault.terminating && fault.terminateType[0] != L'\0') {
+    text = L"C++ exception " + std::wstring(fault.terminateType) +
+           L" left unhandled: call of std::terminate";
+  } else if (fault.terminating) {
+    text = L"Call of std::terminate";
+  } else if (fault.assertion[0] != L'\0' || fault.assertionFile[0] != L'\0') {
+    text = L"Failed assertion \"" + std::wstring(fault.assertion) + L"\" in file " +
+           fault.assertionFile + L", line " + std::to_wstring(fault.assertionLine);
+  } else {
+    text = L"Call of " + std::wstring(fault.endingCall);
+    if (fault.endingCallHasCode) text += L"(" + std::to_wstring(fault.endingCode) + L")";
+  }
+  return text + (fault.endsThread ? L", which ends the program's thread," : L", which ends the program,");
+}
+
+bool InImage(const LibraryFault& fault, const void* address) {
+  const auto* base = static_cast<const unsigned char*>(fault.imageBase);
+  const auto* at = static_cast<const unsigned char*>(address);
+  return base != nullptr && at >= base && at < base + fault.imageSize;
+}
+
+// Returns whether the library has gone from memory and the fault lies
+// where its image was: it released itself completely during the call.
+bool ReleasedItself(const LibraryFault& fault) {
+  if (fault.imageBase == nullptr || !ModuleNameAt(fault.imageBase).empty()) return false;
+  if (InImage(fault, fault.address)) return true;
+  return fault.code == EXCEPTION_ACCESS_VIOLATION && fault.parameterCount >= 2 &&
+         InImage(fault, reinterpret_cast<const void*>(fault.parameters[1]));
+}
+
+}  // namespace
+
+void DescribeLibraryIn(HMODULE library, const std::wstring& name, LibraryFault* fault) {
+  fault->library = library;
+  const std::size_t length = std::min(name.size(), std::size(fault->libraryName) - 1);
+  std::copy_n(name.begin(), length, fault->libraryName);
+  fault->libraryName[length] = L'\0';
+  const auto* base = reinterpret_cast<const unsigned char*>(library);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  fault->imageBase = base;
+  fault->imageSize = nt->OptionalHeader.SizeOfImage;
+}
+
 std::wstring DescribeFault(const LibraryFault& fault) {
-  std::wstring text = FaultName(fault.code);
-  if (fault.code == kGccThrow && fault.cppType[0] != '\0') text += L" " + ReadableType(fault.cppType);
+  std::wstring text;
+  if (fault.code == kEndingCallCode && fault.endingCall != nullptr) {
+    text = EndingCallName(fault);
+  } else {
+    text = FaultName(fault.code);
+    if (fault.code == kGccThrow && fault.cppType[0] != '\0') text += L" " + ReadableType(fault.cppType);
+  }
   text += L" at address " + HexAddress(fault.address);
   const std::wstring module = ModuleNameAt(fault.address);
   if (!module.empty()) text += L" in module '" + module + L"'";
-  if (fault.library != nullptr && !InModule(fault.address, fault.library)) {
-    const std::wstring library = FileNameOfModule(fault.library);
-    if (!library.empty()) text += L" during a call into '" + library + L"'";
+  std::wstring library = fault.library != nullptr ? FileNameOfModule(fault.library) : L"";
+  if (library.empty()) library = fault.libraryName;
+  if (fault.library != nullptr && !InModule(fault.address, fault.library) && !library.empty() &&
+      !ReleasedItself(fault)) {
+    text += L" during a call into '" + library + L"'";
   }
   if (fault.code == EXCEPTION_ACCESS_VIOLATION && fault.parameterCount >= 2) {
     text += L". " + AccessKind(fault.parameters[0]) + L" of address " +
             HexAddress(reinterpret_cast<const void*>(fault.parameters[1]));
+  }
+  if (ReleasedItself(fault)) {
+    text += L": the check library '" + library + L"' released itself during the call";
   }
   return text;
 }

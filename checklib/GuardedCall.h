@@ -27,6 +27,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/Errors.h"
@@ -47,6 +48,27 @@ struct LibraryFault {
   // out of the library's image; empty when it could not be read safely.
   char cppType[128] = {};
   bool ending = false;  // internal: the guard frame is ending the call
+
+  // A call through which the library would have ended the program or its
+  // thread, ended as a fault instead (checklib/EndingCalls.h): which one,
+  // its exit code and, for a failed assertion, what the assertion said.
+  const wchar_t* endingCall = nullptr;  // e.g. L"ExitProcess"; null for a fault
+  bool endingCallHasCode = false;
+  unsigned long endingCode = 0;
+  bool endsThread = false;  // it would have ended the thread, not the process
+  wchar_t assertion[128] = {};
+  wchar_t assertionFile[96] = {};
+  unsigned assertionLine = 0;
+  // std::terminate was seen on its way to abort; the exception's type when
+  // it named one.
+  bool terminating = false;
+  wchar_t terminateType[96] = {};
+
+  // In, when known: the library's file name and where its image lay, so a
+  // fault after the library released itself completely still names it.
+  wchar_t libraryName[64] = {};
+  const void* imageBase = nullptr;
+  std::size_t imageSize = 0;
 };
 
 // Returns true when fn(context) returned; false when an exception inside it
@@ -71,6 +93,10 @@ std::wstring DescribeFault(const LibraryFault& fault);
 
 // Returns whether every byte of [address, address + size) can be read now.
 bool MemoryReadable(const void* address, std::size_t size);
+
+// Fills fault's library, libraryName, imageBase and imageSize from the
+// loaded module.
+void DescribeLibraryIn(HMODULE library, const std::wstring& name, LibraryFault* fault);
 
 // Returns the file name of the module that holds address, or L"".
 std::wstring ModuleNameAt(const void* address);

@@ -13,6 +13,7 @@
 
 #include "checklib/CheckLibrary.h"
 #include "checklib/CountedString.h"
+#include "checklib/EndingCalls.h"
 #include "checklib/FloatingPointState.h"
 #include "checklib/GuardedCall.h"
 #include "checklib/SharedMemoryAllocator.h"
@@ -84,6 +85,94 @@ TEST(LibraryGuard, EveryExceptionTheLibraryLeavesUnhandledEndsTheCall) {
     }
     ReleaseCheckLibrary(library);
   }
+}
+
+// ---- Calls that would end the program ------------------------------------------
+
+// Calls the INN check of a library with this text.
+unsigned char CallInn(HMODULE library, const std::u16string& text) {
+  CountedString counted(text, SharedMemoryAllocator());
+  return CallCheck(Entry(library, 1), false, counted.Text(), nullptr, L"Vrifax.dll");
+}
+
+TEST(LibraryGuard, ACallThatWouldEndTheProgramEndsTheCallAndSaysWhat) {
+  struct Case {
+    const char16_t* text;  // the way the fixture ends (tests/fixtures/checklibs/ending.cpp)
+    std::wstring start;    // of the message
+  };
+  const Case cases[] = {
+      {u"abort", L"Call of abort, which ends the program, at address "},
+      {u"assert",
+       L"Failed assertion \"g_checked < 0 && \"the INN is checked\"\" in file "},
+      {u"exit", L"Call of exit(3), which ends the program, at address "},
+      {u"_exit", L"Call of _exit(4), which ends the program, at address "},
+      {u"ExitProcess", L"Call of ExitProcess(5), which ends the program, at address "},
+      {u"TerminateProcess", L"Call of TerminateProcess(6), which ends the program, at address "},
+      {u"ExitThread", L"Call of ExitThread(7), which ends the program's thread, at address "},
+      {u"terminate", L"Call of std::terminate, which ends the program, at address "},
+#if defined(__x86_64__)
+      // The throw reaches the guard as the exception it is.
+      {u"noexcept", L"C++ exception std::runtime_error at address "},
+#else
+      // The library's own unwinder finds no handler and calls std::terminate.
+      {u"noexcept",
+       L"C++ exception std::runtime_error left unhandled: call of std::terminate, which ends the "
+       L"program, at address "},
+#endif
+      {u"raise", L"Call of abort (SIGABRT), which ends the program, at address "},
+  };
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"ending"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(std::u16string(c.text)));
+    try {
+      CallInn(library.Get(), c.text);
+      ADD_FAILURE() << "the call returned";
+    } catch (const ECheckLibraryFault& e) {
+      EXPECT_EQ(e.Message().rfind(std::u16string(c.start.begin(), c.start.end()), 0), 0u)
+          << Narrow(e.Message());
+      EXPECT_TRUE(Contains(e.Message(), L"'Vrifax.dll'")) << Narrow(e.Message());
+    }
+    EXPECT_EQ(CallInn(library.Get(), u"7707083893"), 1) << "the next check answers";
+  }
+  ReleaseCheckLibrary(library);
+}
+
+TEST(LibraryGuard, AFailedAssertionNamesItsFileAndLine) {
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"ending"));
+  try {
+    CallInn(library.Get(), u"assert");
+    ADD_FAILURE() << "the call returned";
+  } catch (const ECheckLibraryFault& e) {
+    EXPECT_TRUE(Contains(e.Message(), L"ending.cpp, line ")) << Narrow(e.Message());
+    EXPECT_GT(e.Fault().assertionLine, 0u);
+  }
+  ReleaseCheckLibrary(library);
+}
+
+TEST(LibraryGuard, EndingCallsOutsideAGuardedCallAreTheOriginals) {
+  // Another thread of the library's own ends itself as it asked: only the
+  // caller's thread, inside a call, is guarded.
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"ending"));
+  EXPECT_EQ(RedirectEndingCalls(library.Get()), 0) << "already redirected at the load";
+  const FARPROC entry = Entry(library.Get(), 1);
+  struct Thread {
+    FARPROC entry;
+  } thread{entry};
+  const HANDLE handle = CreateThread(
+      nullptr, 0,
+      [](void* context) -> DWORD {
+        CountedString text(u"ExitThread", SharedMemoryAllocator());
+        auto check = reinterpret_cast<TCheckOne>(reinterpret_cast<void*>(static_cast<Thread*>(context)->entry));
+        return check(text.Text());  // ends this thread with code 7
+      },
+      &thread, 0, nullptr);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(WaitForSingleObject(handle, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(handle, &code));
+  EXPECT_EQ(code, 7u);
+  CloseHandle(handle);
+  ReleaseCheckLibrary(library);
 }
 
 #if defined(__x86_64__)
@@ -293,6 +382,31 @@ TEST(LibraryGuard, ALibraryThatReleasesItselfReturnsAndIsNeverCalledAgain) {
     EXPECT_EQ(e.Message(), u"The check library \"Vrifax.dll\" is no longer loaded: it released itself");
   }
   ReleaseCheckLibrary(library);  // not released a second time
+}
+
+TEST(LibraryGuard, ALibraryThatReleasesItselfCompletelyIsNamed) {
+  // Every reference went, the command's and the call's too: the library
+  // returns into memory where its image was.
+  ModuleHandle library = LoadCheckLibrary(FixturePath(L"selfrelease"));
+  const FARPROC entry = Entry(library.Get(), 1);
+  CountedString text(u"7707083893", SharedMemoryAllocator());
+  try {
+    CallCheck(entry, false, text.Text(), nullptr, L"Vrifax.dll");
+    ADD_FAILURE() << "the call returned";
+  } catch (const ECheckLibraryFault& e) {
+    EXPECT_EQ(e.Fault().code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+    const std::wstring end = L": the check library 'Vrifax.dll' released itself during the call";
+    const std::u16string message = e.Message();
+    ASSERT_GE(message.size(), end.size());
+    EXPECT_EQ(message.substr(message.size() - end.size()), std::u16string(end.begin(), end.end()))
+        << Narrow(message);
+  }
+  EXPECT_FALSE(Loaded(entry));
+  library.Abandon();  // its references are gone
+  // Loaded again, it answers until it releases itself again.
+  ModuleHandle again = LoadCheckLibrary(FixturePath(L"selfrelease"));
+  EXPECT_EQ(CallOne(again.Get(), 7), 1);
+  ReleaseCheckLibrary(again);
 }
 
 }  // namespace
