@@ -178,7 +178,9 @@ struct IntactCheck {
 
 void ReadWhetherIntact(void* context) {
   auto* check = static_cast<IntactCheck*>(context);
-  check->intact = check->text->Intact();
+  // Still the block we allocated (not freed, whatever its bytes say), and
+  // as we wrote it.
+  check->intact = check->text->StillAllocated() && check->text->Intact();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ CountedString::CountedString(std::u16string_view text, const CountedStringAlloca
   block_ = static_cast<unsigned char*>(allocator.allocate(CountedStringBlockSize(text.size())));
   if (!block_) throw std::bad_alloc();
   length_ = text.size();
+  if (allocator.serial) serial_ = allocator.serial(block_);
   CountedStringHeader header{};
   header.codePage = kCountedStringCodePage;
   header.elementSize = kCountedStringElementSize;
@@ -37,7 +38,10 @@ CountedString::~CountedString() {
 }
 
 CountedString::CountedString(CountedString&& other) noexcept
-    : allocator_(other.allocator_), block_(other.block_), length_(other.length_) {
+    : allocator_(other.allocator_),
+      block_(other.block_),
+      length_(other.length_),
+      serial_(other.serial_) {
   other.block_ = nullptr;
 }
 
@@ -54,6 +58,11 @@ bool CountedString::Intact() const {
   return header.codePage == kCountedStringCodePage &&
          header.elementSize == kCountedStringElementSize && header.refCount == 1 &&
          header.length == static_cast<std::int32_t>(length_) && terminator == 0;
+}
+
+bool CountedString::StillAllocated() const {
+  if (!block_ || !allocator_->serial) return true;
+  return allocator_->serial(block_) == serial_;
 }
 
 const char16_t* CountedString::Text() const {

@@ -16,6 +16,10 @@
 struct CountedStringAllocator {
   void* (*allocate)(std::size_t bytes);  // null when exhausted
   void (*release)(void* block);
+  // Returns a number unique to the allocation while the block is
+  // allocated, 0 once it was freed; null when the allocator cannot tell.
+  // May read outside the block: called under a guard of the caller's.
+  unsigned long (*serial)(const void* block) = nullptr;
 };
 
 class CountedString {
@@ -41,6 +45,11 @@ class CountedString {
   // after the last code unit). The block must be readable.
   bool Intact() const;
 
+  // Returns whether the block is still the allocation this string made
+  // (never freed, even if the allocator has handed it out again); true
+  // when the allocator cannot tell. May read outside the block.
+  bool StillAllocated() const;
+
   // Gives the block up without releasing it: someone else changed it, so it
   // may no longer be ours to release.
   void Abandon() { block_ = nullptr; }
@@ -49,6 +58,7 @@ class CountedString {
   const CountedStringAllocator* allocator_;
   unsigned char* block_ = nullptr;  // header, code units, terminator
   std::size_t length_ = 0;          // code units, as written
+  unsigned long serial_ = 0;        // the allocation's, when the allocator tells
 };
 
 // Returns the number of bytes of the block that holds a text of the given

@@ -16,6 +16,6 @@ void ReleaseShared(void* block) {
 }  // namespace
 
 const CountedStringAllocator& SharedMemoryAllocator() {
-  static const CountedStringAllocator allocator{&AllocateShared, &ReleaseShared};
+  static const CountedStringAllocator allocator{&AllocateShared, &ReleaseShared, &MemBlockSerial};
   return allocator;
 }

@@ -26,7 +26,8 @@ extern "C" {
  * fundamental type, or null when the heap is exhausted. */
 SHAREMEM_API void* GetMem(size_t size);
 /* Releases a block of GetMem or ReallocMem; null is ignored. Returns 0 on
- * success, non-zero when the block does not belong to the heap. */
+ * success, non-zero when the block does not belong to the heap or was
+ * freed already (it is not freed again). */
 SHAREMEM_API int FreeMem(void* block);
 /* Returns the block resized to size bytes, its content kept up to the
  * smaller size; null block acts as GetMem. Null on failure, the block then
@@ -34,6 +35,11 @@ SHAREMEM_API int FreeMem(void* block);
 SHAREMEM_API void* ReallocMem(void* block, size_t size);
 /* Returns the number of blocks currently allocated. */
 SHAREMEM_API size_t AllocMemCount(void);
+/* Returns the serial number of a block of GetMem or ReallocMem that is
+ * still allocated, unique to that allocation; 0 for a block that was freed.
+ * Reads the bytes just before the block: the caller must be ready for a
+ * fault when the block may have gone back to the system. */
+SHAREMEM_API unsigned long MemBlockSerial(const void* block);
 
 #ifdef __cplusplus
 }

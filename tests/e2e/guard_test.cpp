@@ -3,7 +3,9 @@
 // g++-built library, an informational code, a touch of its own guard page
 // and a record flagged as an unwind, all left unhandled; the floating-point
 // state of a Pascal-built library; a library that frees or changes the
-// strings it is given; a library that releases itself during the call.
+// strings it is given; a library that releases itself during the call; a
+// library that calls what would end the program (abort, exit, a failed
+// assertion, ExitProcess, ExitThread, std::terminate and their kin).
 // After each: the message names Vrifax.dll (or the verdict is shown), the
 // main window is enabled with no dialog left, the next check answers, and
 // closing ends the program with exit code 0.
@@ -82,6 +84,14 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
       {L"cppthrow", L"Button2",
        {L"C++ exception std::runtime_error at address ", L" during a call into 'Vrifax.dll'"}, 1,
        "thrown from frames with destructors, which run"},
+#else
+      // The library's own unwinder finds no handler in its frames and
+      // calls std::terminate, which calls abort: that ends the call.
+      {L"cppthrow", L"Button1",
+       {L"C++ exception std::runtime_error left unhandled: call of std::terminate, which ends "
+        L"the program, at address ",
+        L" in module 'Vrifax.dll'"},
+       2, "a std::runtime_error out of a g++ library"},
 #endif
       {L"informational", L"Button1",
        {L"External exception 4A000001 at address ", L"'Vrifax.dll'"}, 2,
@@ -100,6 +110,8 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
        2, "the library freed its string"},
       {L"freestring", L"Button2", {L"The check library \"Vrifax.dll\" broke the string contract"},
        1, "the library changed its string's length"},
+      {L"freestring", L"Button7", {L"The check library \"Vrifax.dll\" broke the string contract"},
+       2, "the library freed its string's block, the header left as written"},
       {L"freestring", L"Button4", {L"Access violation at address ", L" in module 'Vrifax.dll'"},
        1, "the library freed its second string, then faulted"},
   };
@@ -163,17 +175,70 @@ TEST(Guard, ALibraryThatReleasesItselfGivesItsVerdict) {
   EXPECT_EQ(s.Close(), 0u);
 }
 
-#if defined(__i386__)
-TEST(Guard, ACppExceptionOfAStaticMinGWLibraryEndsThe32BitProgram) {
-  // The documented limit: the library's own DWARF unwinder finds no
-  // handler in its frames, cannot see the program's, and calls
-  // std::terminate; the process ends with exit code 3 before any guard of
-  // the program runs. When this changes, so must the help file.
-  const std::wstring dir = ProductWith(L"cppthrow-i386", L"cppthrow");
+TEST(Guard, ALibraryThatWouldEndTheProgramIsReportedAndTheWindowKeepsChecking) {
+  // The INN check of the test library ends the way its text names
+  // (tests/fixtures/checklibs/ending.cpp), each through an import of its own.
+  struct Case {
+    const wchar_t* way;
+    std::vector<std::wstring> parts;
+  };
+  const std::wstring inLibrary = L" in module 'Vrifax.dll'";
+  const Case cases[] = {
+      {L"abort", {L"Call of abort, which ends the program, at address ", inLibrary}},
+      {L"assert", {L"Failed assertion \"g_checked < 0 && \"the INN is checked\"\" in file ",
+                   L"ending.cpp, line ", inLibrary}},
+      {L"exit", {L"Call of exit(3), which ends the program, at address ", inLibrary}},
+      {L"_exit", {L"Call of _exit(4), which ends the program, at address ", inLibrary}},
+      {L"ExitProcess", {L"Call of ExitProcess(5), which ends the program, at address ", inLibrary}},
+      {L"TerminateProcess",
+       {L"Call of TerminateProcess(6), which ends the program, at address ", inLibrary}},
+      {L"ExitThread",
+       {L"Call of ExitThread(7), which ends the program's thread, at address ", inLibrary}},
+      {L"terminate", {L"Call of std::terminate, which ends the program, at address ", inLibrary}},
+  };
+  const std::wstring dir = ProductWith(L"ending", L"ending");
   Session s = Session::Start(dir + L"\\Tessarin.exe", dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(e2e::Utf8(c.way));
+    s.SetText(L"Edit1", c.way);
+    s.Click(L"Button1");
+    const Dialog d = s.WaitDialog();
+    Record(std::string("ending-") + e2e::Utf8(c.way), d);
+    e2e::ExpectErrorDisplay(d, c.parts);
+    d.Close();
+    ExpectUsable(s);
+    ASSERT_TRUE(s.Running());
+  }
+  s.SetText(L"Edit1", L"7707083893");
   s.Click(L"Button1");
-  EXPECT_EQ(s.WaitExit(30000), 3u);
+  const Dialog verdict = s.WaitDialog();
+  ExpectPlainValid(verdict);
+  verdict.Close();
+  ExpectUsable(s);
+  EXPECT_EQ(s.Close(), 0u);
 }
-#endif
+
+TEST(Guard, ALibraryThatReleasesItselfCompletelyIsNamed) {
+  // Every reference goes, the program's too, and the library returns into
+  // memory where its image was; loaded again at the next check, it answers.
+  const std::wstring dir = ProductWith(L"selfrelease", L"selfrelease");
+  Session s = Session::Start(dir + L"\\Tessarin.exe", dir);
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    s.Click(L"Button1");
+    const Dialog d = s.WaitDialog();
+    Record("selfrelease-" + std::to_string(click), d);
+    e2e::ExpectErrorDisplay(d, {L"Access violation at address ",
+                                L": the check library 'Vrifax.dll' released itself during the call"});
+    d.Close();
+    ExpectUsable(s);
+  }
+  s.Click(L"Button5");
+  const Dialog verdict = s.WaitDialog();
+  ExpectPlainValid(verdict);
+  verdict.Close();
+  ExpectUsable(s);
+  EXPECT_EQ(s.Close(), 0u);
+}
 
 }  // namespace

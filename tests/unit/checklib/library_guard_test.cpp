@@ -269,6 +269,7 @@ TEST(LibraryGuard, StringsTheLibraryChangedAreLeftToIt) {
   const Case cases[] = {
       {1, false, "freed as its own: reference count 0, FreeMem"},
       {4, false, "its length changed"},
+      {8, false, "FreeMem on its block, the header left as written"},
       {7, true, "left alone"},
   };
   ModuleHandle library = LoadCheckLibrary(FixturePath(L"freestring"));

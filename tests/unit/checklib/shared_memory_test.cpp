@@ -80,6 +80,24 @@ TEST(SharedMemory, ReallocKeepsContent) {
   EXPECT_EQ(FreeMem(block), 0);
 }
 
+TEST(SharedMemory, AFreedBlockIsKnownWhateverItsBytesSay) {
+  void* block = GetMem(32);
+  ASSERT_NE(block, nullptr);
+  const unsigned long serial = MemBlockSerial(block);
+  EXPECT_NE(serial, 0u);
+  ASSERT_EQ(FreeMem(block), 0);
+  EXPECT_EQ(MemBlockSerial(block), 0u) << "freed";
+  EXPECT_NE(FreeMem(block), 0) << "not freed twice";
+  // The heap may hand the same block out again: a new allocation, a new number.
+  void* again = GetMem(32);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(MemBlockSerial(again), serial);
+  void* moved = ReallocMem(again, 100000);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(MemBlockSerial(moved), 0u);
+  EXPECT_EQ(FreeMem(moved), 0);
+}
+
 TEST(SharedMemory, CountedStringsComeFromTheLibrary) {
   const std::size_t before = AllocMemCount();
   {
