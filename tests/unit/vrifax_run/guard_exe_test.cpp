@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,59 @@ TEST(VrifaxRunGuard, WhatTheLibraryDoesEndsOneCheckAndTheRunGoesOn) {
       EXPECT_NE(listed[i].find(c.names), std::string::npos) << listed[i];
     }
     EXPECT_NE(r.out.find("\ntotal              5 "), std::string::npos) << "every line checked:\n" << r.out;
+  }
+}
+
+// In the tool's own process (--in-process) nothing isolates the library:
+// what would end the program ends the one check, and the run goes on.
+TEST(VrifaxRunGuard, InProcessACallThatWouldEndTheRunEndsOneCheck) {
+  struct Case {
+    const wchar_t* fixture;
+    std::vector<std::string> inputs;  // INN values, each ending its check
+    std::vector<std::string> starts;  // of each one's fault
+  };
+  const Case cases[] = {
+      {L"ending",
+       {"abort", "assert", "exit", "_exit", "ExitProcess", "TerminateProcess", "ExitThread",
+        "terminate"},
+       {"Call of abort, which ends the program, at address ",
+        "Failed assertion \"g_checked < 0 && \"the INN is checked\"\" in file ",
+        "Call of exit(3), which ends the program, at address ",
+        "Call of _exit(4), which ends the program, at address ",
+        "Call of ExitProcess(5), which ends the program, at address ",
+        "Call of TerminateProcess(6), which ends the program, at address ",
+        "Call of ExitThread(7), which ends the program's thread, at address ",
+        "Call of std::terminate, which ends the program, at address "}},
+#if defined(__i386__)
+      {L"cppthrow", {"7707083893"},
+       {"C++ exception std::runtime_error left unhandled: call of std::terminate, which ends the "
+        "program, at address "}},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
+    const fs::path dir = ToolFolder(c.fixture);
+    const fs::path corpus = dir / L"ending.tsv";
+    {
+      std::ofstream out(corpus, std::ios::binary);
+      out << "kind\tvalue\tsecond\texpected\n";
+      for (const std::string& input : c.inputs) {
+        out << "inn\t" << input << "\t\tvalid\n" << "okpo\t00040778\t\tvalid\n";
+      }
+    }
+    const Result r = RunTool(dir, L"--in-process \"" + corpus.wstring() + L"\"");
+    EXPECT_EQ(r.code, 1u) << r.out << r.err;
+    const std::vector<std::string> listed = ListedLines(r.out);
+    ASSERT_EQ(listed.size(), c.inputs.size()) << r.out;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      const std::string start = "line " + std::to_string(2 + 2 * i) + ": inn \"" + c.inputs[i] + "\": ";
+      EXPECT_EQ(listed[i].rfind(start + c.starts[i], 0), 0u) << listed[i];
+      EXPECT_NE(listed[i].find("'Vrifax.dll'"), std::string::npos) << listed[i];
+    }
+    // Every OKPO record after each of them was checked, and valid.
+    char total[128];
+    std::snprintf(total, sizeof total, "\ntotal %14zu %9zu ", 2 * c.inputs.size(), c.inputs.size());
+    EXPECT_NE(r.out.find(total), std::string::npos) << r.out;
   }
 }
 
