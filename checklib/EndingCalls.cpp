@@ -20,7 +20,7 @@ enum class Family { CRuntime, System };
 enum Ending : int {
   kAbort, kExit, kUnderscoreExit, kCapitalExit, kQuickExit, kRuntimeErrorExit, kAssert,
   kWideAssert, kTerminate, kInvalidParameter, kPuts, kWrite,
-  kExitProcess, kTerminateProcess, kExitThread, kFreeLibraryAndExitThread, kTerminateThread,
+  kGetProcAddress, kExitProcess, kTerminateProcess, kExitThread, kFreeLibraryAndExitThread, kTerminateThread,
   kRtlExitUserProcess, kRtlExitUserThread, kNtTerminateProcess, kZwTerminateProcess,
   kNtTerminateThread, kZwTerminateThread,
   kEndingCount
@@ -55,13 +55,13 @@ Function Original(Ending row) {
   return reinterpret_cast<Function>(g_originals[row].load());
 }
 
-// Copies a text of the library's, at most `most` characters and as far as
-// it can be read, into to.
+// Copies a text the library hands to the function it calls, at most `most`
+// characters. Read as the original would read it: a text that cannot be
+// read faults here, inside the guarded call, as it would there.
 template <typename Char, std::size_t N>
 void CopyText(const Char* from, std::size_t most, wchar_t (&to)[N]) {
   std::size_t length = 0;
-  while (from != nullptr && length + 1 < N && length < most &&
-         MemoryReadable(from + length, sizeof(Char)) && from[length] != 0) {
+  while (from != nullptr && length + 1 < N && length < most && from[length] != 0) {
     to[length] = static_cast<wchar_t>(static_cast<std::make_unsigned_t<Char>>(from[length]));
     ++length;
   }
@@ -159,10 +159,11 @@ void __cdecl OurInvalidParameter() {
 // error, through fwrite and fputs, that it is terminating and after which
 // exception, just before it calls abort. Both are passed on unchanged.
 void WatchStandardError(const char* text, std::size_t length) {
-  LibraryFault* fault = ActiveFault();
-  if (fault == nullptr || length == 0) return;
   static constexpr char kTerminating[] = "terminate called";
   static constexpr char kAfter[] = "terminate called after throwing an instance of '";
+  if (text == nullptr || length == 0 || (!g_typeFollows && text[0] != 't')) return;
+  LibraryFault* fault = ActiveFault();
+  if (fault == nullptr) return;
   wchar_t said[sizeof kAfter];
   CopyText(text, length, said);
   if (g_typeFollows) {
@@ -175,7 +176,7 @@ void WatchStandardError(const char* text, std::size_t length) {
 }
 
 int __cdecl OurPuts(const char* text, FILE* stream) {
-  WatchStandardError(text, static_cast<std::size_t>(-1));
+  WatchStandardError(text, static_cast<std::size_t>(-1));  // up to its end
   return Original<int(__cdecl*)(const char*, FILE*)>(kPuts)(text, stream);
 }
 
@@ -261,6 +262,9 @@ NT_TERMINATE_REPLACEMENT(OurZwTerminateThread, kZwTerminateThread, L"ZwTerminate
                          IsThisThread, true)
 #undef NT_TERMINATE_REPLACEMENT
 
+// Defined below, beside the lookup by name it shares.
+FARPROC WINAPI OurGetProcAddress(HMODULE module, LPCSTR name);
+
 struct EndingCallRow {
   Family family;
   const char* name;  // as the module exports it
@@ -286,6 +290,7 @@ const EndingCallRow kEndingCalls[kEndingCount] = {
     {Family::CRuntime, "_invalid_parameter_noinfo_noreturn", Ours(&OurInvalidParameter)},
     {Family::CRuntime, "fputs", Ours(&OurPuts)},
     {Family::CRuntime, "fwrite", Ours(&OurWrite)},
+    {Family::System, "GetProcAddress", Ours(&OurGetProcAddress)},
     {Family::System, "ExitProcess", Ours(&OurExitProcess)},
     {Family::System, "TerminateProcess", Ours(&OurTerminateProcess)},
     {Family::System, "ExitThread", Ours(&OurExitThread)},
@@ -414,6 +419,32 @@ int RowAt(Family family, HMODULE module, void* address) {
     }
   }
   return -1;
+}
+
+// The family of a loaded module, by its file name.
+bool FamilyOfModule(HMODULE module, Family* family) {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const char* name = path + length;
+  while (name > path && name[-1] != '\\' && name[-1] != '/') --name;
+  return FamilyOf(name, family);
+}
+
+// Not an ending call: a library, or the run-time linked into it, may look
+// an ending call up by name at run time (MinGW's i386 run-time finds the
+// C run-time's _wassert so, at the first failed assertion). It gets ours,
+// with the original kept for calls outside a guarded call.
+FARPROC WINAPI OurGetProcAddress(HMODULE module, LPCSTR name) {
+  const FARPROC found = Original<FARPROC(WINAPI*)(HMODULE, LPCSTR)>(kGetProcAddress)(module, name);
+  if (found == nullptr || IS_INTRESOURCE(name)) return found;
+  Family family;
+  if (!FamilyOfModule(module, &family)) return found;
+  const int row = RowNamed(family, name);
+  if (row < 0 || row == kGetProcAddress) return found;
+  void* expected = nullptr;
+  (void)g_originals[row].compare_exchange_strong(expected, reinterpret_cast<void*>(found));
+  return reinterpret_cast<FARPROC>(kEndingCalls[row].ours);
 }
 
 // Points the slot at our replacement of row; original is what a call

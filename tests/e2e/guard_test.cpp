@@ -87,11 +87,16 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
 #else
       // The library's own unwinder finds no handler in its frames and
       // calls std::terminate, which calls abort: that ends the call.
+      // Only its first std::terminate names the exception: the library's
+      // handler then knows it ran once and says "recursively".
       {L"cppthrow", L"Button1",
        {L"C++ exception std::runtime_error left unhandled: call of std::terminate, which ends "
         L"the program, at address ",
         L" in module 'Vrifax.dll'"},
-       2, "a std::runtime_error out of a g++ library"},
+       1, "a std::runtime_error out of a g++ library"},
+      {L"cppthrow", L"Button2",
+       {L"all of std::terminate, which ends the program, at address ", L" in module 'Vrifax.dll'"},
+       2, "thrown again, from frames with destructors"},
 #endif
       {L"informational", L"Button1",
        {L"External exception 4A000001 at address ", L"'Vrifax.dll'"}, 2,
@@ -195,6 +200,7 @@ TEST(Guard, ALibraryThatWouldEndTheProgramIsReportedAndTheWindowKeepsChecking) {
       {L"ExitThread",
        {L"Call of ExitThread(7), which ends the program's thread, at address ", inLibrary}},
       {L"terminate", {L"Call of std::terminate, which ends the program, at address ", inLibrary}},
+      {L"lookup", {L"Call of ExitProcess(8), which ends the program, at address ", inLibrary}},
   };
   const std::wstring dir = ProductWith(L"ending", L"ending");
   Session s = Session::Start(dir + L"\\Tessarin.exe", dir);

@@ -109,7 +109,6 @@ TEST(LibraryGuard, ACallThatWouldEndTheProgramEndsTheCallAndSaysWhat) {
       {u"ExitProcess", L"Call of ExitProcess(5), which ends the program, at address "},
       {u"TerminateProcess", L"Call of TerminateProcess(6), which ends the program, at address "},
       {u"ExitThread", L"Call of ExitThread(7), which ends the program's thread, at address "},
-      {u"terminate", L"Call of std::terminate, which ends the program, at address "},
 #if defined(__x86_64__)
       // The throw reaches the guard as the exception it is.
       {u"noexcept", L"C++ exception std::runtime_error at address "},
@@ -119,7 +118,10 @@ TEST(LibraryGuard, ACallThatWouldEndTheProgramEndsTheCallAndSaysWhat) {
        L"C++ exception std::runtime_error left unhandled: call of std::terminate, which ends the "
        L"program, at address "},
 #endif
+      // (Its handler knows now that it ran once, and says "recursively".)
+      {u"terminate", L"Call of std::terminate, which ends the program, at address "},
       {u"raise", L"Call of abort (SIGABRT), which ends the program, at address "},
+      {u"lookup", L"Call of ExitProcess(8), which ends the program, at address "},
   };
   ModuleHandle library = LoadCheckLibrary(FixturePath(L"ending"));
   for (const Case& c : cases) {
@@ -157,15 +159,14 @@ TEST(LibraryGuard, EndingCallsOutsideAGuardedCallAreTheOriginals) {
   const FARPROC entry = Entry(library.Get(), 1);
   struct Thread {
     FARPROC entry;
+    static DWORD WINAPI Run(void* context) {
+      CountedString text(u"ExitThread", SharedMemoryAllocator());
+      auto check = reinterpret_cast<TCheckOne>(
+          reinterpret_cast<void*>(static_cast<Thread*>(context)->entry));
+      return check(text.Text());  // ends this thread with code 7
+    }
   } thread{entry};
-  const HANDLE handle = CreateThread(
-      nullptr, 0,
-      [](void* context) -> DWORD {
-        CountedString text(u"ExitThread", SharedMemoryAllocator());
-        auto check = reinterpret_cast<TCheckOne>(reinterpret_cast<void*>(static_cast<Thread*>(context)->entry));
-        return check(text.Text());  // ends this thread with code 7
-      },
-      &thread, 0, nullptr);
+  const HANDLE handle = CreateThread(nullptr, 0, &Thread::Run, &thread, 0, nullptr);
   ASSERT_NE(handle, nullptr);
   ASSERT_EQ(WaitForSingleObject(handle, INFINITE), WAIT_OBJECT_0);
   DWORD code = 0;

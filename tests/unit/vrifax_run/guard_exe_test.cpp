@@ -111,7 +111,7 @@ TEST(VrifaxRunGuard, InProcessACallThatWouldEndTheRunEndsOneCheck) {
   const Case cases[] = {
       {L"ending",
        {"abort", "assert", "exit", "_exit", "ExitProcess", "TerminateProcess", "ExitThread",
-        "terminate"},
+        "terminate", "lookup"},
        {"Call of abort, which ends the program, at address ",
         "Failed assertion \"g_checked < 0 && \"the INN is checked\"\" in file ",
         "Call of exit(3), which ends the program, at address ",
@@ -119,7 +119,8 @@ TEST(VrifaxRunGuard, InProcessACallThatWouldEndTheRunEndsOneCheck) {
         "Call of ExitProcess(5), which ends the program, at address ",
         "Call of TerminateProcess(6), which ends the program, at address ",
         "Call of ExitThread(7), which ends the program's thread, at address ",
-        "Call of std::terminate, which ends the program, at address "}},
+        "Call of std::terminate, which ends the program, at address ",
+        "Call of ExitProcess(8), which ends the program, at address "}},
 #if defined(__i386__)
       {L"cppthrow", {"7707083893"},
        {"C++ exception std::runtime_error left unhandled: call of std::terminate, which ends the "
