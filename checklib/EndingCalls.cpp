@@ -101,20 +101,20 @@ void __cdecl OurAbort() {
   Original<void(__cdecl*)()>(kAbort)();
 }
 
-#define EXIT_REPLACEMENT(function, row, text)                                      \
-  void __cdecl function(int code) {                                                \
-    if (LibraryFault* fault = ActiveFault()) {                                     \
-      EndCallWithCode(fault, text, static_cast<unsigned long>(code), false,        \
-                      __builtin_return_address(0));                                \
-    }                                                                              \
-    Original<void(__cdecl*)(int)>(row)(code);                                      \
+// An ending call whose one argument is the exit code (or status).
+#define EXIT_REPLACEMENT(convention, Code, function, row, text, endsThread)           \
+  void convention function(Code code) {                                               \
+    if (LibraryFault* fault = ActiveFault()) {                                        \
+      EndCallWithCode(fault, text, static_cast<unsigned long>(code), endsThread,      \
+                      __builtin_return_address(0));                                   \
+    }                                                                                 \
+    Original<void(convention*)(Code)>(row)(code);                                     \
   }
-EXIT_REPLACEMENT(OurExit, kExit, L"exit")
-EXIT_REPLACEMENT(OurUnderscoreExit, kUnderscoreExit, L"_exit")
-EXIT_REPLACEMENT(OurCapitalExit, kCapitalExit, L"_Exit")
-EXIT_REPLACEMENT(OurQuickExit, kQuickExit, L"quick_exit")
-EXIT_REPLACEMENT(OurRuntimeErrorExit, kRuntimeErrorExit, L"_amsg_exit")
-#undef EXIT_REPLACEMENT
+EXIT_REPLACEMENT(__cdecl, int, OurExit, kExit, L"exit", false)
+EXIT_REPLACEMENT(__cdecl, int, OurUnderscoreExit, kUnderscoreExit, L"_exit", false)
+EXIT_REPLACEMENT(__cdecl, int, OurCapitalExit, kCapitalExit, L"_Exit", false)
+EXIT_REPLACEMENT(__cdecl, int, OurQuickExit, kQuickExit, L"quick_exit", false)
+EXIT_REPLACEMENT(__cdecl, int, OurRuntimeErrorExit, kRuntimeErrorExit, L"_amsg_exit", false)
 
 template <typename Char>
 [[noreturn]] void EndCallByAssertion(LibraryFault* fault, const Char* expression, const Char* file,
@@ -196,12 +196,7 @@ void __cdecl OnAbortSignal(int) {
 
 // The system's.
 
-void WINAPI OurExitProcess(UINT code) {
-  if (LibraryFault* fault = ActiveFault()) {
-    EndCallWithCode(fault, L"ExitProcess", code, false, __builtin_return_address(0));
-  }
-  Original<void(WINAPI*)(UINT)>(kExitProcess)(code);
-}
+EXIT_REPLACEMENT(WINAPI, UINT, OurExitProcess, kExitProcess, L"ExitProcess", false)
 
 BOOL WINAPI OurTerminateProcess(HANDLE process, UINT code) {
   if (LibraryFault* fault = ActiveFault(); fault != nullptr && IsThisProcess(process)) {
@@ -210,12 +205,7 @@ BOOL WINAPI OurTerminateProcess(HANDLE process, UINT code) {
   return Original<BOOL(WINAPI*)(HANDLE, UINT)>(kTerminateProcess)(process, code);
 }
 
-void WINAPI OurExitThread(DWORD code) {
-  if (LibraryFault* fault = ActiveFault()) {
-    EndCallWithCode(fault, L"ExitThread", code, true, __builtin_return_address(0));
-  }
-  Original<void(WINAPI*)(DWORD)>(kExitThread)(code);
-}
+EXIT_REPLACEMENT(WINAPI, DWORD, OurExitThread, kExitThread, L"ExitThread", true)
 
 void WINAPI OurFreeLibraryAndExitThread(HMODULE module, DWORD code) {
   // The module is left loaded: it may be the library, still on the stack.
@@ -232,17 +222,10 @@ BOOL WINAPI OurTerminateThread(HANDLE thread, DWORD code) {
   return Original<BOOL(WINAPI*)(HANDLE, DWORD)>(kTerminateThread)(thread, code);
 }
 
-#define NT_EXIT_REPLACEMENT(function, row, text, endsThread)                          \
-  void WINAPI function(LONG status) {                                                 \
-    if (LibraryFault* fault = ActiveFault()) {                                        \
-      EndCallWithCode(fault, text, static_cast<unsigned long>(status), endsThread,    \
-                      __builtin_return_address(0));                                   \
-    }                                                                                 \
-    Original<void(WINAPI*)(LONG)>(row)(status);                                       \
-  }
-NT_EXIT_REPLACEMENT(OurRtlExitUserProcess, kRtlExitUserProcess, L"RtlExitUserProcess", false)
-NT_EXIT_REPLACEMENT(OurRtlExitUserThread, kRtlExitUserThread, L"RtlExitUserThread", true)
-#undef NT_EXIT_REPLACEMENT
+EXIT_REPLACEMENT(WINAPI, LONG, OurRtlExitUserProcess, kRtlExitUserProcess, L"RtlExitUserProcess",
+                 false)
+EXIT_REPLACEMENT(WINAPI, LONG, OurRtlExitUserThread, kRtlExitUserThread, L"RtlExitUserThread", true)
+#undef EXIT_REPLACEMENT
 
 #define NT_TERMINATE_REPLACEMENT(function, row, text, isOurs, endsThread)                    \
   LONG WINAPI function(HANDLE handle, LONG status) {                                         \

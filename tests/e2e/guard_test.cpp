@@ -68,6 +68,27 @@ void ExpectUsable(Session& s) {
   EXPECT_FALSE(s.HasDialog()) << "no dialog left behind";
 }
 
+// Clicks the button and expects the default exception display with these
+// parts of its text, recorded under key; the window is usable after it.
+void ExpectFaultOnClick(Session& s, const wchar_t* button, const std::string& key,
+                        const std::vector<std::wstring>& parts) {
+  s.Click(button);
+  const Dialog d = s.WaitDialog();
+  Record(key, d);
+  e2e::ExpectErrorDisplay(d, parts);
+  d.Close();
+  ExpectUsable(s);
+}
+
+// Clicks the button and expects the plain "valid" verdict.
+void ExpectValidOnClick(Session& s, const wchar_t* button) {
+  s.Click(button);
+  const Dialog verdict = s.WaitDialog();
+  ExpectPlainValid(verdict);
+  verdict.Close();
+  ExpectUsable(s);
+}
+
 TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking) {
   struct Case {
     const wchar_t* fixture;
@@ -127,20 +148,13 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
     FillFields(s);
     for (int click = 1; click <= c.clicks; ++click) {
       SCOPED_TRACE("click " + std::to_string(click));
-      s.Click(c.failing);
-      const Dialog d = s.WaitDialog();
-      Record(e2e::Utf8(c.fixture) + "-" + e2e::Utf8(c.failing) + "-" + std::to_string(click), d);
-      e2e::ExpectErrorDisplay(d, c.parts);
-      d.Close();
-      ExpectUsable(s);
+      ExpectFaultOnClick(
+          s, c.failing,
+          e2e::Utf8(c.fixture) + "-" + e2e::Utf8(c.failing) + "-" + std::to_string(click), c.parts);
     }
     ASSERT_TRUE(s.Running());
     // The OKPO check of every fixture answers valid.
-    s.Click(L"Button5");
-    const Dialog verdict = s.WaitDialog();
-    ExpectPlainValid(verdict);
-    verdict.Close();
-    ExpectUsable(s);
+    ExpectValidOnClick(s, L"Button5");
     EXPECT_EQ(s.Close(), 0u);
   }
 }
@@ -207,20 +221,11 @@ TEST(Guard, ALibraryThatWouldEndTheProgramIsReportedAndTheWindowKeepsChecking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(e2e::Utf8(c.way));
     s.SetText(L"Edit1", c.way);
-    s.Click(L"Button1");
-    const Dialog d = s.WaitDialog();
-    Record(std::string("ending-") + e2e::Utf8(c.way), d);
-    e2e::ExpectErrorDisplay(d, c.parts);
-    d.Close();
-    ExpectUsable(s);
+    ExpectFaultOnClick(s, L"Button1", "ending-" + e2e::Utf8(c.way), c.parts);
     ASSERT_TRUE(s.Running());
   }
   s.SetText(L"Edit1", L"7707083893");
-  s.Click(L"Button1");
-  const Dialog verdict = s.WaitDialog();
-  ExpectPlainValid(verdict);
-  verdict.Close();
-  ExpectUsable(s);
+  ExpectValidOnClick(s, L"Button1");
   EXPECT_EQ(s.Close(), 0u);
 }
 
@@ -231,19 +236,11 @@ TEST(Guard, ALibraryThatReleasesItselfCompletelyIsNamed) {
   Session s = Session::Start(dir + L"\\Tessarin.exe", dir);
   for (int click = 1; click <= 2; ++click) {
     SCOPED_TRACE(click);
-    s.Click(L"Button1");
-    const Dialog d = s.WaitDialog();
-    Record("selfrelease-" + std::to_string(click), d);
-    e2e::ExpectErrorDisplay(d, {L"Access violation at address ",
-                                L": the check library 'Vrifax.dll' released itself during the call"});
-    d.Close();
-    ExpectUsable(s);
+    ExpectFaultOnClick(s, L"Button1", "selfrelease-" + std::to_string(click),
+                       {L"Access violation at address ",
+                        L": the check library 'Vrifax.dll' released itself during the call"});
   }
-  s.Click(L"Button5");
-  const Dialog verdict = s.WaitDialog();
-  ExpectPlainValid(verdict);
-  verdict.Close();
-  ExpectUsable(s);
+  ExpectValidOnClick(s, L"Button5");
   EXPECT_EQ(s.Close(), 0u);
 }
 
