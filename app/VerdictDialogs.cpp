@@ -121,7 +121,10 @@ void ShowPlainMessage(HWND owner, const std::wstring& title, const std::wstring&
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);  // the answer is always OK
 }
 
+// The report box's caption, a fixed text (one space after); the help quotes it.
+constexpr wchar_t kReportCaption[] = L"Отчет о проверке ";
+
 void ShowReportBox(HWND owner, const std::wstring& text, bool valid) {
-  MessageBoxW(owner, text.c_str(), L"Отчет о проверке ",
+  MessageBoxW(owner, text.c_str(), kReportCaption,
               MB_OK | (valid ? MB_ICONINFORMATION : MB_ICONERROR));  // result ignored
 }

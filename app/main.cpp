@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CheckCommand.h"
+#include "app/HelpTopics.h"
 #include "controls/Application.h"
 #include "localization/LoadLang.h"
 #include "localization/uLocalize.h"
@@ -41,6 +42,13 @@ void OpenWithShell(HWND owner, const wchar_t* verb, const wchar_t* file, const w
   if (const ShellExecuteFn entry = ShellExecuteEntry()) entry(owner, verb, file, params, nullptr, 1);
 }
 
+// Starts the help viewer at the place in the current language's pages. The
+// viewer finds the file's bare name from the program's current directory.
+void OpenHelp(HelpPlace place) {
+  const std::u16string argument = HelpArgument(CurrentLangFile, place);
+  OpenWithShell(nullptr, nullptr, L"hh.exe", reinterpret_cast<const wchar_t*>(argument.c_str()));
+}
+
 }  // namespace
 
 TForm1::TForm1() : TForm(kMainWindowClass, kMainLayout, kMainLayoutCount) {
@@ -55,6 +63,13 @@ TForm1::TForm1() : TForm(kMainWindowClass, kMainLayout, kMainLayoutCount) {
   HANDLER(CmbBxLangPropertiesChange);
 #undef HANDLER
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  // F1 opens the help at the section of the page that is showing.
+  OnHelpKey = [this](TObject*) { OpenHelp(HelpPlaceOfPage(pc->ActivePageIndex())); };
+  // Enter in a field of a check group runs the group's check.
+  for (const CheckCommandRow& row : kCheckCommands) {
+    EnterClicks(row.firstEditId, row.buttonId);
+    if (row.secondEditId != 0) EnterClicks(row.secondEditId, row.buttonId);
+  }
 }
 
 // The check commands: each runs its row of the check command table.
@@ -71,10 +86,7 @@ void TForm1::Button10Click(TObject*) { CHECK_COMMAND(ID_Button10); }
 
 void TForm1::Button6Click(TObject*) { Close(); }
 
-void TForm1::Button9Click(TObject*) {
-  // The viewer finds the bare name from the program's current directory.
-  OpenWithShell(nullptr, nullptr, L"hh.exe", L"HelpTessarin.chm");
-}
+void TForm1::Button9Click(TObject*) { OpenHelp(HelpPlace::Contents); }
 
 void TForm1::Label8Click(TObject*) {
   // Opens whatever address the link shows now.

@@ -271,14 +271,33 @@ bool TForm::PreTranslate(const MSG& msg) {
     }
     return true;
   }
-  if (msg.wParam == VK_RETURN) {
-    // Enter presses the focused push button; elsewhere it does nothing.
-    if (auto* b = dynamic_cast<TButton*>(ControlOf(msg.hwnd))) {
-      SendMessageW(b->Handle(), BM_CLICK, 0, 0);
-      return true;
-    }
+  if (msg.wParam == VK_RETURN) return PressEnter(msg.hwnd);
+  if (msg.wParam == VK_F1 && OnHelpKey) {
+    OnHelpKey(this);
+    return true;
   }
   return false;
+}
+
+void TForm::EnterClicks(int editId, int buttonId) { enterClicks_[editId] = buttonId; }
+
+bool TForm::PressEnter(HWND target) {
+  TControl* focused = ControlOf(target);
+  if (focused == nullptr) return false;
+  // Enter presses the focused push button.
+  if (auto* b = dynamic_cast<TButton*>(focused)) {
+    SendMessageW(b->Handle(), BM_CLICK, 0, 0);
+    return true;
+  }
+  // In a bound edit it runs the click handler of its button directly: the
+  // focus stays in the edit, and the edit never sees the key, so it does
+  // not beep.
+  const auto bound = enterClicks_.find(focused->Id());
+  if (bound == enterClicks_.end()) return false;
+  auto* button = dynamic_cast<TButton*>(Control(bound->second));
+  if (button == nullptr) throw EError(u"Enter is bound to a control that is no button");
+  button->Command(BN_CLICKED);
+  return true;
 }
 
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

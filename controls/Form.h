@@ -44,15 +44,21 @@ class TForm : public TObject, public WindowBase<TForm> {
   void Show();
   // Asks the window to close (as the title bar's close button does).
   void Close();
-  // Handles Tab and Shift+Tab (per the layout's keyboard order), Ctrl+Tab
-  // and Enter on a focused button. Returns true when msg was consumed.
+  // Handles Tab and Shift+Tab (per the layout's keyboard order), Ctrl+Tab,
+  // Enter (on a focused button, or in an edit bound by EnterClicks) and F1.
+  // Returns true when msg was consumed.
   bool PreTranslate(const MSG& msg);
+  // Enter in the control editId runs the click of the button buttonId, as a
+  // click would, and the focus stays where it is.
+  void EnterClicks(int editId, int buttonId);
   // Returns the id of the control that has the focus, or 0.
   int FocusedId() const;
   // Moves the focus to the control with this id.
   void FocusControl(int id);
 
   TNotifyEvent OnCreate;
+  // Raised by F1 wherever the focus is in the window.
+  TNotifyEvent OnHelpKey;
 
  protected:
   // Binds a handler name of the layout table to a handler.
@@ -102,6 +108,7 @@ class TForm : public TObject, public WindowBase<TForm> {
   HWND ParentWindowOf(const LayoutRow& row) const;
   Rect ClientSize() const;
   void TabTo(bool backwards);
+  bool PressEnter(HWND target);
   void SwitchPage(bool backwards);
   void EnsureFocusVisible();
 
@@ -115,6 +122,7 @@ class TForm : public TObject, public WindowBase<TForm> {
   std::map<HWND, TControl*> byHwnd_;
   std::vector<Published> publish_;
   std::vector<NamedHandler> handlers_;
+  std::map<int, int> enterClicks_;  // edit id -> button id
   HWND savedFocus_ = nullptr;
   bool shownOnce_ = false;
   WindowHandle hwnd_;  // last member: the window goes before the controls

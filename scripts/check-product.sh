@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks the shipped product folder statically: every file is there, the
 # binaries are 32-bit PE files, and they import only what they may (the
-# program and the console tool vrifax-run.exe also borlndmm.dll).
+# program and the console tool vrifax-run.exe also borlndmm.dll), and every
+# image carries a version record with the program's file version.
+# Given the product zip too, checks it against the folder (check-zip.py).
 # Prints one line per check and "N passed, N failed" at the end.
+#   check-product.sh [product_dir] [zip]
 set -u
 dir=${1:-build/win32/product}
+zip=${2:-}
 pass=0; fail=0
 ok()  { echo "ok   $*"; pass=$((pass+1)); }
 bad() { echo "FAIL $*"; fail=$((fail+1)); }
@@ -93,5 +97,26 @@ for lng in English Russian French Bulgarian Ukrainian; do
   fi
 done
 [ -f "$dir/HelpTessarin.chm" ] && ok "HelpTessarin.chm is there" || bad "HelpTessarin.chm is missing"
+# Every shipped image has a version record with the program's file version.
+here=$(cd "$(dirname "$0")" && pwd)
+record() { python3 "$here/version-record.py" "$1" 2>/dev/null; }
+version=$(record "$dir/Tessarin.exe" | sed -n 's/^FileVersion(fixed)=//p')
+for f in Tessarin.exe vrifax-run.exe borlndmm.dll Vrifax.dll; do
+  [ -f "$dir/$f" ] || continue
+  got=$(record "$dir/$f" | sed -n 's/^FileVersion(fixed)=//p')
+  if [ -n "$got" ] && [ "$got" = "$version" ]; then
+    ok "$f has a version record, file version $got"
+  else
+    bad "$f: version record '${got:-none}', expected the program's '${version:-none}'"
+  fi
+done
+if [ -n "$zip" ]; then
+  while IFS= read -r line; do
+    case $line in
+      "ok   "*) ok "${line#ok   }" ;;
+      *) bad "${line#FAIL }" ;;
+    esac
+  done < <(python3 "$here/check-zip.py" "$dir" "$zip" 2>&1)  # a traceback counts as failures
+fi
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]

@@ -23,6 +23,8 @@ cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
+# The zip that ships, unpacked into build/win32/zip/ for the guest's tests.
+cmake --build --preset win32 --target package
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$jobs"
 phase_done "building the three presets"
@@ -33,7 +35,8 @@ ctest --preset host -j "$jobs" || status=1
 phase_done "host tests"
 
 echo "== the shipped 32-bit product folder"
-bash scripts/check-product.sh build/win32/product || status=1
+zip=$(ls build/win32/Tessarin-*-win32.zip | tail -1)
+bash scripts/check-product.sh build/win32/product "$zip" || status=1
 
 echo "== Windows tests under Wine (64-bit twin)"
 source scripts/wine-session.sh

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,12 +14,20 @@
 
 namespace {
 
-std::vector<BYTE> VersionBlock() {
+std::vector<BYTE> VersionBlock(const wchar_t* image = TESSARIN_EXE) {
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(TESSARIN_EXE, &ignored);
+  const DWORD size = GetFileVersionInfoSizeW(image, &ignored);
   std::vector<BYTE> block(size);
-  if (size == 0 || !GetFileVersionInfoW(TESSARIN_EXE, 0, size, block.data())) block.clear();
+  if (size == 0 || !GetFileVersionInfoW(image, 0, size, block.data())) block.clear();
   return block;
+}
+
+// Returns the text of a string of the record, or "<absent>".
+std::wstring VersionText(std::vector<BYTE>& block, const std::wstring& path) {
+  wchar_t* value = nullptr;
+  UINT len = 0;
+  const BOOL found = VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &len);
+  return found && value != nullptr ? std::wstring(value) : L"<absent>";
 }
 
 TEST(VersionRecord, NumbersAndTranslation) {
@@ -60,6 +69,36 @@ TEST(VersionRecord, TextFields) {
     const BOOL found = VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &len);
     const std::wstring text = found && value != nullptr ? std::wstring(value) : L"<absent>";
     EXPECT_EQ(text, expected) << std::wstring(name).size();
+  }
+}
+
+// The other shipped images carry the program's file version in a record of
+// their own (English, Unicode), with their file names, so that a user can
+// tell which build a file comes from.
+TEST(VersionRecord, EveryOtherShippedImageCarriesTheProgramsVersion) {
+  std::vector<BYTE> program = VersionBlock();
+  ASSERT_FALSE(program.empty());
+  VS_FIXEDFILEINFO* expected = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueW(program.data(), L"\\", reinterpret_cast<void**>(&expected), &len));
+  const std::wstring version = std::to_wstring(HIWORD(expected->dwFileVersionMS)) + L"." +
+                               std::to_wstring(LOWORD(expected->dwFileVersionMS)) + L"." +
+                               std::to_wstring(HIWORD(expected->dwFileVersionLS)) + L"." +
+                               std::to_wstring(LOWORD(expected->dwFileVersionLS));
+  for (const wchar_t* name : {L"Vrifax.dll", L"borlndmm.dll", L"vrifax-run.exe"}) {
+    SCOPED_TRACE(std::string(name, name + wcslen(name)));
+    const std::wstring path = std::wstring(TESSARIN_PRODUCT) + L"\\" + name;
+    std::vector<BYTE> block = VersionBlock(path.c_str());
+    ASSERT_FALSE(block.empty()) << "no version record";
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
+    EXPECT_EQ(fixed->dwFileVersionMS, expected->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, expected->dwFileVersionLS);
+    const std::wstring strings = L"\\StringFileInfo\\040904B0\\";
+    EXPECT_EQ(VersionText(block, strings + L"FileVersion"), version);
+    EXPECT_EQ(VersionText(block, strings + L"OriginalFilename"), name);
+    EXPECT_EQ(VersionText(block, strings + L"CompanyName"), L"Orventa");
+    EXPECT_EQ(VersionText(block, strings + L"ProductName"), L"Tessarin");
   }
 }
 
