@@ -4,10 +4,15 @@ Lines of each run in a folder, beside its standard output NAME.out) with
 real parsers: the XML is valid against the common JUnit schema (junit.xsd
 beside this script, by xmllint), keeps to the parts of it vrifax-run
 writes (testsuites > testsuite > testcase > failure | error, counts that
-match the elements), and its counts equal the printed summary; the JSON Lines parse, one object per input, then one
-summary object equal to the printed summary.
+match the elements), and its counts equal the printed summary; every
+test case and suite has its time, a suite's the sum of its cases'; each
+suite's properties, and the JSON summary's run object, are the printed
+header, and name each library by its real size and SHA-256 (a Wine path
+Z:\\... read from this machine's file system). The JSON Lines parse, one
+object per input, then one summary object equal to the printed summary.
 Usage: check_reports.py DIR"""
 import glob
+import hashlib
 import json
 import os
 import re
