@@ -157,7 +157,8 @@ void WorkerPool::AwaitReady(Slot& slot) {
     why = "the check library did not load within " + std::to_string(loadMs / 1000) + " s";
     TerminateProcess(worker.process.get(), kHungExitCode);
   } else if (state == WorkerState::LoadFailed) {
-    why = std::string(worker.block->endText);
+    why = ReadEndText(*worker.block.get());
+    if (why.empty()) why = "the worker process could not load the check library";
   } else {
     why = "the worker process ended while loading the check library: " + EndedText(worker);
   }
@@ -220,7 +221,8 @@ WorkerPool::Wait WorkerPool::Await(Slot& slot, std::uint32_t* hungIndex) {
 }
 
 std::string WorkerPool::EndedText(const Worker& worker) const {
-  if (worker.block->endTextSet.load(std::memory_order_acquire)) return worker.block->endText;
+  const std::string said = ReadEndText(*worker.block.get());
+  if (!said.empty()) return said;
   DWORD code = 0;
   if (!GetExitCodeProcess(worker.process.get(), &code)) return SystemText("GetExitCodeProcess");
   // Exception codes (severity error) name themselves in hex.
@@ -250,11 +252,18 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
       TerminateProcess(slot.worker.process.get(), kHungExitCode);
       WaitForSingleObject(slot.worker.process.get(), INFINITE);
     }
-    WorkerBlock& block = *slot.worker.block.get();
-    const std::uint32_t completed = block.completed.load(std::memory_order_acquire);
-    for (std::uint32_t i = 0; i < completed && verdicts.size() < inputs.Size(); ++i) {
-      verdicts.push_back(LoadVerdict(block, i));
+    const BlockReading reading = ReadBlock(*slot.worker.block.get(), inputs.Size() - verdicts.size());
+    if (!reading.damage.empty()) {
+      // The library wrote into the block: nothing in it is taken for this
+      // batch, and the next batch gets a new worker.
+      while (verdicts.size() < inputs.Size()) {
+        verdicts.push_back(Verdict::Fault("the worker's shared block is damaged: " + reading.damage));
+      }
+      Stop(slot);
+      break;
     }
+    const std::size_t completed = reading.verdicts.size();
+    verdicts.insert(verdicts.end(), reading.verdicts.begin(), reading.verdicts.end());
     if (wait == Wait::Done || verdicts.size() == inputs.Size()) break;
     // The input the worker was at when it died or hung has no verdict of
     // the library's; a new worker takes the ones after it.
@@ -266,9 +275,8 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
                                          " s: the worker process was ended"));
       }
     } else {
-      const bool inCheck = block.running.load(std::memory_order_acquire) != 0;
       verdicts.push_back(Verdict::Ended(std::string("the worker process ended ") +
-                                        (inCheck ? "during this check" : "before this check") + ": " +
+                                        (reading.inCheck ? "during this check" : "before this check") + ": " +
                                         EndedText(slot.worker)));
     }
     Stop(slot);
