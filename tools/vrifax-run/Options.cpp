@@ -20,6 +20,9 @@ constexpr char kUsage[] =
     "  --junit FILE      also write a JUnit XML report, one test case per input\n"
     "  --json FILE       also write JSON Lines, one object per input and a summary\n"
     "  --quiet           no progress lines on standard error\n"
+    "  --profile         time each call of the library: per kind calls/s, median and\n"
+    "                    99th percentile; per worker the growth of its memory and\n"
+    "                    handles per call, named a leak when it grows with the calls\n"
     "CORPUS is a tab-separated UTF-8 file with the columns kind, value, second and\n"
     "expected (\"-\" reads standard input). KIND is inn, snils, rs, ks, okpo, ogrn,\n"
     "ua_account or egn. The library is Vrifax.dll of the current directory unless\n"
@@ -104,7 +107,9 @@ void CheckCombination(const Options& o, bool rules, bool against, bool library, 
   if (againstLibrary && (rules || against)) {
     throw UsageError("--against-library compares two libraries: no --rules or --against-rules with it");
   }
-  if (rules && libraryRun) throw UsageError("-j, --timeout and --in-process belong to library runs");
+  if (rules && (libraryRun || o.profile)) {
+    throw UsageError("-j, --timeout, --in-process and --profile belong to library runs");
+  }
   if (o.inProcess && (o.workers != 0 || timeoutGiven)) {
     throw UsageError("--in-process runs no workers: -j and --timeout do not apply");
   }
@@ -168,6 +173,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       libraryRun = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--profile") {
+      o.profile = true;
     } else if (a == "--junit" || a == "--json") {
       std::string& file = a == "--junit" ? o.junit : o.json;
       file = ValueOf(args, i);

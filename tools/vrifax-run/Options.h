@@ -55,6 +55,8 @@ struct Options {
   std::string json;
   // No progress lines on standard error.
   bool quiet = false;
+  // Time each call of the library and measure its workers (library runs).
+  bool profile = false;
 };
 
 // A command line that names no valid run.

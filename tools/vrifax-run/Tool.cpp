@@ -156,8 +156,8 @@ struct Part {
 // share of the time between two collected batches when checked in batches.
 class BatchedRun {
  public:
-  BatchedRun(BatchChecker& checker, BatchChecker* reference, Part& part, System* clock)
-      : checker_(checker), reference_(reference), part_(part), clock_(clock) {
+  BatchedRun(BatchChecker& checker, BatchChecker* reference, Part& part, System* clock, Profile* profile)
+      : checker_(checker), reference_(reference), part_(part), clock_(clock), profile_(profile) {
     direct_ = checker.Direct();
     referenceDirect_ = reference ? reference->Direct() : nullptr;
     if (reference && (!direct_ || !referenceDirect_)) direct_ = referenceDirect_ = nullptr;  // both in batches
@@ -170,6 +170,7 @@ class BatchedRun {
       // In this process: checked at once, no batch.
       const double start = clock_ ? clock_->Seconds() : 0;
       const Verdict verdict = direct_->Check(input.kind, input.first, input.second);
+      if (profile_) profile_->Add(input.kind, clock_->Seconds() - start);
       const Verdict reference = referenceDirect_ ? referenceDirect_->Check(input.kind, input.first, input.second)
                                                  : Verdict::Of(meta.referenceValid);
       part_.Report(input, meta, reference, verdict, clock_ ? clock_->Seconds() - start : 0);
@@ -212,6 +213,12 @@ class BatchedRun {
     const std::vector<Verdict> verdicts = checker_.Collect(batch.inputs);
     std::vector<Verdict> references;
     if (reference_) references = reference_->Collect(batch.inputs);
+    if (profile_) {
+      const std::vector<double> calls = checker_.CallSeconds();
+      for (std::size_t i = 0; i < calls.size() && i < batch.inputs.Size(); ++i) {
+        if (calls[i] >= 0) profile_->Add(batch.inputs[i].kind, calls[i]);
+      }
+    }
     double share = 0;
     if (clock_) {
       const double now = clock_->Seconds();
@@ -231,6 +238,7 @@ class BatchedRun {
   Checker* referenceDirect_ = nullptr;
   Part& part_;
   System* clock_;
+  Profile* profile_;
   double lastCollect_ = 0;
   std::deque<Pending> inFlight_;
   Pending current_;
@@ -246,7 +254,7 @@ struct Checkers {
 // expected verdicts, the rules or the other library; returns false after
 // printing why the corpus cannot be read.
 bool CompareCorpus(System& system, const std::string& path, Checkers& checkers, bool byRules, Part& part,
-                   System* clock) {
+                   System* clock, Profile* profile) {
   std::string error;
   std::unique_ptr<std::istream> in = system.OpenCorpus(path, &error);
   if (!in) {
@@ -255,7 +263,7 @@ bool CompareCorpus(System& system, const std::string& path, Checkers& checkers, 
   }
   try {
     CorpusReader corpus(*in);
-    BatchedRun run(*checkers.subject, checkers.reference.get(), part, clock);
+    BatchedRun run(*checkers.subject, checkers.reference.get(), part, clock, profile);
     Record record;
     while (corpus.Next(record)) {
       const bool reference = byRules ? RulesSay(record.kind, record.value, record.second) : record.expectedValid;
@@ -269,8 +277,9 @@ bool CompareCorpus(System& system, const std::string& path, Checkers& checkers, 
   return true;
 }
 
-void CompareGenerated(std::uint64_t seed, std::size_t count, Checkers& checkers, Part& part, System* clock) {
-  BatchedRun run(*checkers.subject, checkers.reference.get(), part, clock);
+void CompareGenerated(std::uint64_t seed, std::size_t count, Checkers& checkers, Part& part, System* clock,
+                      Profile* profile) {
+  BatchedRun run(*checkers.subject, checkers.reference.get(), part, clock, profile);
   std::uint64_t number = 0;
   Generate(seed, count, [&](const GeneratedInput& input) {
     run.Add({input.kind, input.first, input.second},
@@ -290,6 +299,7 @@ std::unique_ptr<BatchChecker> LoadLibraryOrSay(System& system, const Options& op
   if (how.workers == 0) how.workers = 1;
   if (how.workers > kMaxWorkers) how.workers = kMaxWorkers;
   how.timeoutSeconds = options.timeoutSeconds;
+  how.profile = options.profile;
   std::string error;
   LibraryIdentity library;
   std::unique_ptr<BatchChecker> checker = system.OpenLibrary(path, how, &library, &error);
@@ -303,8 +313,16 @@ std::unique_ptr<BatchChecker> LoadLibraryOrSay(System& system, const Options& op
   return checker;
 }
 
-// The clock of a run whose inputs are timed (for the JUnit report), or null.
-System* ClockFor(System& system, const Reports& reports) { return reports.junit ? &system : nullptr; }
+// The clock of a run whose inputs are timed (for the JUnit report or the
+// profile), or null: without them nothing is timed.
+System* ClockFor(System& system, const Options& options, const Reports& reports) {
+  return reports.junit || options.profile ? &system : nullptr;
+}
+
+// Returns the printed profile of the library's calls and workers, or nothing without --profile.
+std::string ProfileText(const std::optional<Profile>& profile, BatchChecker& library) {
+  return profile ? "\n" + profile->Text(library.Growth()) : "";
+}
 
 int RunCorpus(System& system, const Options& options) {
   Reports reports;
@@ -322,14 +340,19 @@ int RunCorpus(System& system, const Options& options) {
   Progress progress(system, options.quiet);
   if (reports.junit) reports.junit->BeginSuite("corpus " + options.corpus, Properties(reports.identity));
   Part part{"line", "expected", subject, comparison, reports, progress};
-  if (!CompareCorpus(system, options.corpus, checkers, false, part, ClockFor(system, reports))) return kExitUsage;
+  std::optional<Profile> profile;
+  if (options.profile) profile.emplace();
+  if (!CompareCorpus(system, options.corpus, checkers, false, part, ClockFor(system, options, reports),
+                     profile ? &*profile : nullptr)) {
+    return kExitUsage;
+  }
   progress.PartDone();
   if (reports.junit) reports.junit->EndSuite();
   // The header comes with the report, so that a run that cannot end
   // (a malformed corpus) prints nothing that reads as one.
   system.Out(IdentityHeader(reports.identity) + "\ncorpus " + options.corpus + ": " + subject +
              " against the expected verdicts\n");
-  system.Out(comparison.Table() + comparison.Details());
+  system.Out(comparison.Table() + comparison.Details() + ProfileText(profile, *checkers.subject));
   return FinishReports(system, options, reports, comparison.Total(),
                        comparison.AllAgree() ? kExitAgreed : kExitDisagreed);
 }
@@ -372,7 +395,9 @@ int RunComparison(System& system, const Options& options) {
     if (!headerShown) system.Out(IdentityHeader(identity) + "\n");
     headerShown = true;
   };
-  System* clock = ClockFor(system, reports);
+  System* clock = ClockFor(system, options, reports);
+  std::optional<Profile> profile;
+  if (options.profile) profile.emplace();
   Progress progress(system, options.quiet);
   bool agreed = true;
   KindCounts total;
@@ -380,7 +405,9 @@ int RunComparison(System& system, const Options& options) {
     Comparison onCorpus(referenceName, "library", kFirstShown);
     if (reports.junit) reports.junit->BeginSuite("corpus " + options.corpus, Properties(identity));
     Part part{"line", referenceName, "library", onCorpus, reports, progress};
-    if (!CompareCorpus(system, options.corpus, checkers, !twoLibraries, part, clock)) return kExitUsage;
+    if (!CompareCorpus(system, options.corpus, checkers, !twoLibraries, part, clock, profile ? &*profile : nullptr)) {
+      return kExitUsage;
+    }
     progress.PartDone();
     if (reports.junit) reports.junit->EndSuite();
     showHeader();
@@ -394,7 +421,7 @@ int RunComparison(System& system, const Options& options) {
     Comparison onGenerated(referenceName, "library", kFirstShown);
     if (reports.junit) reports.junit->BeginSuite("generated " + repeat, Properties(identity));
     Part part{"generated", referenceName, "library", onGenerated, reports, progress};
-    CompareGenerated(seed, options.count, checkers, part, clock);
+    CompareGenerated(seed, options.count, checkers, part, clock, profile ? &*profile : nullptr);
     progress.PartDone();
     if (reports.junit) reports.junit->EndSuite();
     showHeader();
@@ -405,6 +432,7 @@ int RunComparison(System& system, const Options& options) {
     agreed = agreed && onGenerated.AllAgree();
     total = Sum(total, onGenerated.Total());
   }
+  system.Out(ProfileText(profile, *checkers.subject));
   return FinishReports(system, options, reports, total, agreed ? kExitAgreed : kExitDisagreed);
 }
 

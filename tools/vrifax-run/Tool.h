@@ -20,6 +20,7 @@
 #include "tools/vrifax-run/Comparison.h"
 #include "tools/vrifax-run/Identity.h"
 #include "tools/vrifax-run/Kinds.h"
+#include "tools/vrifax-run/Profile.h"
 #include "tools/vrifax-run/WorkerProtocol.h"
 
 namespace vrifax_run {
@@ -63,6 +64,11 @@ class BatchChecker {
   // Returns the checker to ask input by input instead, when the verdicts
   // are had in this process anyway (no batches, no copies), or null.
   virtual Checker* Direct() { return nullptr; }
+  // --profile: returns the time of each library call of the batch last
+  // collected, in seconds, one per verdict (negative: no call ended).
+  virtual std::vector<double> CallSeconds() { return {}; }
+  // --profile: returns how each worker grew from its first batch to its last.
+  virtual std::vector<WorkerGrowth> Growth() { return {}; }
 };
 
 // A Checker asked one input after the other, in this process.
@@ -91,6 +97,7 @@ struct LibraryRun {
   bool inProcess = false;
   unsigned workers = 1;
   unsigned timeoutSeconds = 10;
+  bool profile = false;  // time each call; measure each worker after each batch
 };
 
 // A run of the library that cannot go on (a worker that cannot be started,

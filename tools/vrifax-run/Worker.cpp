@@ -2,6 +2,7 @@
 #include "tools/vrifax-run/Worker.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <string>
 #include <vector>
@@ -69,13 +70,40 @@ std::unique_ptr<LibraryChecker> LoadLibraryChecker(const std::wstring& path) {
   }
 }
 
+// --profile: the clock of one call, in nanoseconds.
+std::uint32_t NanosSince(const LARGE_INTEGER& start, const LARGE_INTEGER& frequency) {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);  // never fails on Windows XP and later
+  const double nanos = static_cast<double>(now.QuadPart - start.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart);
+  return nanos >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(nanos);
+}
+
+// --profile: leaves the process's private memory and handle count in the
+// block, with the number of checks they were taken after.
+void Measure(WorkerBlock& block) {
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  DWORD handles = 0;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory) ||
+      !GetProcessHandleCount(GetCurrentProcess(), &handles)) {
+    return;  // the run then says the growth was not measured
+  }
+  block.privateBytes.store(memory.PrivateUsage, std::memory_order_relaxed);
+  block.handles.store(handles, std::memory_order_relaxed);
+  block.measuredChecks.store(block.checksStarted.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
 // Checks one batch, each verdict published as soon as it is made.
-void CheckBatch(LibraryChecker& library, const std::vector<InputView>& inputs, WorkerBlock& block) {
+void CheckBatch(LibraryChecker& library, const std::vector<InputView>& inputs, WorkerBlock& block, bool profile) {
   block.completed.store(0, std::memory_order_release);
+  LARGE_INTEGER frequency{}, start{};
+  if (profile) QueryPerformanceFrequency(&frequency);  // never fails on Windows XP and later
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     block.running.store(static_cast<std::uint32_t>(i + 1), std::memory_order_release);
     block.checksStarted.fetch_add(1, std::memory_order_acq_rel);
+    if (profile) QueryPerformanceCounter(&start);
     const Verdict verdict = library.Check(inputs[i].kind, inputs[i].first, inputs[i].second);
+    if (profile) block.callNanos[i] = NanosSince(start, frequency);
     StoreVerdict(block, i, verdict);
     block.running.store(0, std::memory_order_release);
     block.completed.store(static_cast<std::uint32_t>(i + 1), std::memory_order_release);
@@ -115,7 +143,8 @@ int RunWorker() {
     if (!ReadExactly(in, payload.data(), payload.size() * sizeof(char16_t)) || !DecodeBatch(payload, count, inputs)) {
       return 2;
     }
-    CheckBatch(*library, inputs, *g_block);
+    CheckBatch(*library, inputs, *g_block, intro.profile != 0);
+    if (intro.profile) Measure(*g_block);
     SetEvent(done);
   }
   return 0;  // the parent closed the pipe: the run is over

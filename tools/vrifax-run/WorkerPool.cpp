@@ -77,6 +77,7 @@ WorkerPool::WorkerPool(std::wstring libraryPath, const LibraryRun& how)
     : libraryPath_(std::move(libraryPath)),
       selfPath_(OwnPath()),
       timeoutMs_(how.timeoutSeconds * 1000u),
+      profile_(how.profile),
       job_(KillOnCloseJob()),
       slots_(how.workers < 1 ? 1 : how.workers) {
   // The workers do not inherit the report's pipe or file: a reader of it
@@ -134,7 +135,8 @@ void WorkerPool::Launch(Slot& slot) {
 
   WorkerIntro intro{kWorkerIntroMagic, static_cast<std::uint32_t>(libraryPath_.size()),
                     PlaceIn(worker.process.get(), worker.mapping.get()),
-                    PlaceIn(worker.process.get(), worker.done.get())};
+                    PlaceIn(worker.process.get(), worker.done.get()), profile_ ? 1u : 0u, 0};
+  slot.measures = {};
   // A write that fails means the worker is gone; the wait below says how.
   if (WriteAll(worker.input.get(), &intro, sizeof intro)) {
     WriteAll(worker.input.get(), libraryPath_.data(), libraryPath_.size() * sizeof(wchar_t));
@@ -244,6 +246,7 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
   nextCollect_ = (nextCollect_ + 1) % slots_.size();
   std::vector<Verdict> verdicts;
   verdicts.reserve(inputs.Size());
+  callSeconds_.clear();
   while (verdicts.size() < inputs.Size()) {
     std::uint32_t hungIndex = 0;
     const Wait wait = Await(slot, &hungIndex);
@@ -259,11 +262,17 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
       while (verdicts.size() < inputs.Size()) {
         verdicts.push_back(Verdict::Fault("the worker's shared block is damaged: " + reading.damage));
       }
+      callSeconds_.resize(verdicts.size(), -1.0);
       Stop(slot);
       break;
     }
     const std::size_t completed = reading.verdicts.size();
     verdicts.insert(verdicts.end(), reading.verdicts.begin(), reading.verdicts.end());
+    if (profile_) {
+      const std::vector<double> calls = ReadCallSeconds(*slot.worker.block.get(), completed);
+      callSeconds_.insert(callSeconds_.end(), calls.begin(), calls.end());
+      if (wait == Wait::Done) TakeMeasures(slot);
+    }
     if (wait == Wait::Done || verdicts.size() == inputs.Size()) break;
     // The input the worker was at when it died or hung has no verdict of
     // the library's; a new worker takes the ones after it.
@@ -279,11 +288,47 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
                                         (reading.inCheck ? "during this check" : "before this check") + ": " +
                                         EndedText(slot.worker)));
     }
+    callSeconds_.resize(verdicts.size(), -1.0);  // the input that hung or ended had no call that ended
     Stop(slot);
     if (verdicts.size() < inputs.Size()) Send(slot, inputs, verdicts.size());
   }
   while (verdicts.size() < inputs.Size()) verdicts.push_back(Verdict::Ended("the worker gave no verdict"));
+  callSeconds_.resize(verdicts.size(), -1.0);  // no call ended for a hang or an end
   return verdicts;
+}
+
+void WorkerPool::TakeMeasures(Slot& slot) {
+  const WorkerBlock& block = *slot.worker.block.get();
+  const std::uint64_t checks = block.measuredChecks.load(std::memory_order_acquire);
+  if (checks == 0) return;  // the worker could not measure itself
+  Measures& m = slot.measures;
+  const std::uint64_t privateBytes = block.privateBytes.load(std::memory_order_relaxed);
+  const std::uint64_t handles = block.handles.load(std::memory_order_relaxed);
+  if (!m.first) {
+    m.first = true;
+    m.firstChecks = checks;
+    m.firstPrivate = privateBytes;
+    m.firstHandles = handles;
+  }
+  m.lastChecks = checks;
+  m.lastPrivate = privateBytes;
+  m.lastHandles = handles;
+}
+
+std::vector<WorkerGrowth> WorkerPool::Growth() {
+  std::vector<WorkerGrowth> growth;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Measures& m = slots_[i].measures;
+    WorkerGrowth g;
+    g.worker = static_cast<unsigned>(i + 1);
+    if (m.first) {
+      g.calls = m.lastChecks - m.firstChecks;
+      g.privateBytes = static_cast<std::int64_t>(m.lastPrivate) - static_cast<std::int64_t>(m.firstPrivate);
+      g.handles = static_cast<std::int64_t>(m.lastHandles) - static_cast<std::int64_t>(m.firstHandles);
+    }
+    growth.push_back(g);
+  }
+  return growth;
 }
 
 }  // namespace vrifax_run

@@ -152,6 +152,14 @@ BlockReading ReadBlock(const WorkerBlock& block, std::size_t batchSize) {
   return reading;
 }
 
+std::vector<double> ReadCallSeconds(const WorkerBlock& block, std::size_t count) {
+  std::vector<double> seconds;
+  if (count > kBatchInputs) count = kBatchInputs;
+  seconds.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) seconds.push_back(static_cast<double>(block.callNanos[i]) * 1e-9);
+  return seconds;
+}
+
 std::string ReadEndText(const WorkerBlock& block) {
   if (!block.endTextSet.load(std::memory_order_acquire)) return {};
   std::size_t length = 0;

@@ -92,6 +92,12 @@ struct WorkerBlock {
   char endText[kFaultTextBytes];             // load failure or unhandled exception, UTF-8
   unsigned char verdicts[kBatchInputs];      // Verdict::Kind
   char faultTexts[kBatchInputs][kFaultTextBytes];
+  // --profile: the worker's private memory and handle count after its last
+  // batch (`measuredChecks` checks into its life), and each call's time.
+  std::atomic<std::uint64_t> privateBytes;
+  std::atomic<std::uint32_t> handles;
+  std::atomic<std::uint32_t> measuredChecks;  // 0: not measured yet
+  std::uint32_t callNanos[kBatchInputs];
 };
 
 // Writes the verdict on input `index` of the batch (not yet published:
@@ -117,6 +123,10 @@ struct BlockReading {
 // Returns what the block holds for a batch of `batchSize` inputs, reading
 // nothing outside it.
 BlockReading ReadBlock(const WorkerBlock& block, std::size_t batchSize);
+
+// Returns the time of each of the first `count` calls of the batch, in
+// seconds (--profile).
+std::vector<double> ReadCallSeconds(const WorkerBlock& block, std::size_t count);
 
 // Returns why the worker says it ended (empty when it says nothing), or a
 // description of the damage when the text is not one a worker writes.

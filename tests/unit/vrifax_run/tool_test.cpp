@@ -500,6 +500,21 @@ TEST(Tool, AgainstAnotherLibrary) {
   }
 }
 
+TEST(Tool, ProfileOnlyWhenAskedFor) {
+  // In this process each call is timed by the clock: one tick, 0.25 s.
+  FakeSystem profiled;
+  EXPECT_EQ(RunTool({"--profile", "--in-process", Corpus("faults.tsv")}, profiled), kExitAgreed);
+  EXPECT_NE(profiled.out.find("\nprofile        calls     calls/s   median us      p99 us\n"
+                              "inn                2           4  250000.000  250000.000\n"),
+            std::string::npos)
+      << profiled.out;
+  // Without it (and without progress lines or a JUnit report) the clock is never read.
+  FakeSystem plain;
+  EXPECT_EQ(RunTool({"--quiet", "--in-process", Corpus("faults.tsv")}, plain), kExitAgreed);
+  EXPECT_EQ(plain.out.find("profile"), std::string::npos);
+  EXPECT_EQ(plain.now, 100) << "nothing timed";
+}
+
 TEST(QuoteText, BlanksAndControlsShow) {
   struct Case {
     std::u16string text;
