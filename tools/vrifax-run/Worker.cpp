@@ -2,7 +2,6 @@
 #include "tools/vrifax-run/Worker.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <string>
 #include <vector>
@@ -78,17 +77,29 @@ std::uint32_t NanosSince(const LARGE_INTEGER& start, const LARGE_INTEGER& freque
   return nanos >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(nanos);
 }
 
+// Returns the bytes of private memory committed in this process, from a
+// walk of its address space. (GetProcessMemoryInfo's PrivateUsage stayed
+// the same under Wine while a library leaked 1.2 MB.)
+std::uint64_t PrivateCommitted() {
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);  // cannot fail
+  std::uint64_t total = 0;
+  auto* at = static_cast<const char*>(system.lpMinimumApplicationAddress);
+  MEMORY_BASIC_INFORMATION region{};
+  while (at < static_cast<const char*>(system.lpMaximumApplicationAddress) &&
+         VirtualQuery(at, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    at = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+  }
+  return total;
+}
+
 // --profile: leaves the process's private memory and handle count in the
 // block, with the number of checks they were taken after.
 void Measure(WorkerBlock& block) {
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  memory.cb = sizeof memory;
   DWORD handles = 0;
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory) ||
-      !GetProcessHandleCount(GetCurrentProcess(), &handles)) {
-    return;  // the run then says the growth was not measured
-  }
-  block.privateBytes.store(memory.PrivateUsage, std::memory_order_relaxed);
+  if (!GetProcessHandleCount(GetCurrentProcess(), &handles)) return;  // the run then says it was not measured
+  block.privateBytes.store(PrivateCommitted(), std::memory_order_relaxed);
   block.handles.store(handles, std::memory_order_relaxed);
   block.measuredChecks.store(block.checksStarted.load(std::memory_order_relaxed), std::memory_order_release);
 }

@@ -2,7 +2,8 @@
 // the shipped and the test check libraries: the run names what it tested
 // (checked against the file by the system's own SHA-256), two libraries
 // compared both ways, one check through the library, a library that cannot
-// be had mid-run, and progress lines when standard error is a file.
+// be had mid-run, progress lines when standard error is a file, and the
+// profile that names a leaking library and not the shipped one.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -262,6 +263,42 @@ TEST(VrifaxRunRelease, ProgressLinesWhenStandardErrorIsAFile) {
   EXPECT_EQ(r.code, 0u) << r.out << r.err;
   EXPECT_TRUE(std::regex_match(r.err, std::regex("vrifax-run: 256 records checked, [0-9]+ records/s, 0 faults\n")))
       << r.err;
+}
+
+TEST(VrifaxRunRelease, TheProfileNamesALeakingLibrary) {
+  // Four batches in one worker: three batches of calls between its first
+  // measure and its last.
+  struct Case {
+    const wchar_t* fixture;
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {L"leak", ": leaks memory\n"},  // 100 bytes a call
+      {L"", ": no leak\n"},           // the shipped library
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture, c.fixture + wcslen(c.fixture)));
+    const fs::path dir = ToolFolder(std::wstring(L"profile-") + (*c.fixture ? c.fixture : L"shipped"), c.fixture);
+    const fs::path corpus = BadInputCorpus(dir, 4 * 4096, {});
+    const Result r = RunTool(dir, L"--profile -j 1 \"" + corpus.wstring() + L"\"");
+    EXPECT_EQ(r.code, 0u) << r.out << r.err;
+    const std::vector<std::string> worker = LinesStartingWith(r.out, "worker 1: 12288 calls after its first batch: ");
+    ASSERT_EQ(worker.size(), 1u) << r.out;
+    EXPECT_EQ(worker[0].size() - worker[0].rfind(": "), c.verdict.size() - 1) << worker[0];
+    EXPECT_NE((worker[0] + "\n").find(c.verdict), std::string::npos) << worker[0];
+    // Each kind of the corpus has its calls timed.
+    for (const char* kind : {"okpo ", "ogrn ", "ks ", "egn "}) {
+      const std::vector<std::string> row = LinesStartingWith(r.out.substr(r.out.find("\nprofile ")), kind);
+      ASSERT_EQ(row.size(), 1u) << kind << r.out;
+      unsigned long long calls = 0;
+      double perSecond = 0, median = 0, p99 = 0;
+      ASSERT_EQ(std::sscanf(row[0].c_str() + 11, "%llu %lf %lf %lf", &calls, &perSecond, &median, &p99), 4) << row[0];
+      EXPECT_EQ(calls, 4096u);
+      EXPECT_GT(perSecond, 0);
+      EXPECT_GT(median, 0);
+      EXPECT_GE(p99, median);
+    }
+  }
 }
 
 }  // namespace
