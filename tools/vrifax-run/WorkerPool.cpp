@@ -268,11 +268,14 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
     }
     const std::size_t completed = reading.verdicts.size();
     verdicts.insert(verdicts.end(), reading.verdicts.begin(), reading.verdicts.end());
-    if (profile_) {
+    if (profile_ && wait == Wait::Done) {
+      // The worker writes the times at the end of a batch: a worker that
+      // died or hung left none for this one.
       const std::vector<double> calls = ReadCallSeconds(*slot.worker.block.get(), completed);
       callSeconds_.insert(callSeconds_.end(), calls.begin(), calls.end());
-      if (wait == Wait::Done) TakeMeasures(slot);
+      TakeMeasures(slot);
     }
+    if (profile_) callSeconds_.resize(verdicts.size(), -1.0);
     if (wait == Wait::Done || verdicts.size() == inputs.Size()) break;
     // The input the worker was at when it died or hung has no verdict of
     // the library's; a new worker takes the ones after it.
