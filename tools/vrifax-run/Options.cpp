@@ -12,7 +12,7 @@ constexpr char kUsage[] =
     "  vrifax-run --rules [--junit FILE] [--json FILE] [--quiet] CORPUS\n"
     "  vrifax-run check [--library PATH] [--timeout SECONDS | --in-process] KIND VALUE [SECOND]\n"
     "  vrifax-run check --rules KIND VALUE [SECOND]\n"
-    "  vrifax-run --version\n"
+    "  vrifax-run --version | --help\n"
     "RUN OPTIONS:\n"
     "  -j N              N worker processes run each library (default: one per processor)\n"
     "  --timeout SECONDS a check that takes longer is reported as a hang (default 10)\n"
