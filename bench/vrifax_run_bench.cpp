@@ -60,9 +60,11 @@ class MemorySystem : public vrifax_run::System {
   void Err(std::string_view) override {}
   bool ErrIsTerminal() override { return false; }
   std::unique_ptr<vrifax_run::BatchChecker> OpenLibrary(const std::string&, const vrifax_run::LibraryRun&,
-                                                        std::string*) override {
+                                                        vrifax_run::LibraryIdentity*, std::string*) override {
     return nullptr;
   }
+  std::string ToolVersion() override { return vrifax_run::kNoVersion; }
+  double Seconds() override { return 0; }
   std::unique_ptr<std::ostream> CreateReport(const std::string&, std::string*) override { return nullptr; }
   unsigned Processors() override { return 1; }
   std::uint64_t FreshSeed() override { return 1; }

@@ -2,8 +2,9 @@
 # Times vrifax-run.exe of a Windows build under wine64 through the shipped
 # Vrifax.dll over a large corpus (the agreeing lines of the test corpus
 # repeated): the library in this process (--in-process), in one worker
-# (-j 1) and in one worker per processor (the default), and --against-rules
-# on generated inputs. Wine's own start is timed apart (a one-check run of
+# (-j 1) and in one worker per processor (the default), the default with
+# --profile, the default with --against-library (a copy of the same
+# library, in workers of its own), and --against-rules on generated inputs. Wine's own start is timed apart (a one-check run of
 # the rules) so that it can be taken off; a worker's start is part of the
 # run it serves.
 #   bash bench/vrifax_run_wine.sh [BUILD_DIR] [RECORDS] [COUNT] [REPEATS]
@@ -38,6 +39,8 @@ corpus=$work/corpus.tsv
 baseline=${TESSARIN_BENCH_BASELINE:+$(cd "$TESSARIN_BENCH_BASELINE" && pwd)}
 read -r -a baseline_args <<< "${TESSARIN_BENCH_BASELINE_ARGS:-}"
 cd "$build/product"
+mkdir -p "$work/other" && cp Vrifax.dll "$work/other/Vrifax.dll"
+win_other="Z:${work//\//\\}\\other\\Vrifax.dll"
 "$WINESERVER" -p 60 2>/dev/null || true   # keep the server up between the runs
 times=$work/times.txt
 : > "$times"
@@ -57,11 +60,13 @@ timed() {  # timed LABEL ARGS...: seconds of one run, its exit code and last lin
 }
 win_corpus="Z:${corpus//\//\\}"
 for run in $(seq "$repeats"); do
-  timed "start (check inn)" check inn 7707083893
+  timed "start (check inn)" check --rules inn 7707083893
   if [ -n "$baseline" ]; then timed baseline "${baseline_args[@]}" "$win_corpus"; fi
   timed "corpus --in-process" --in-process "$win_corpus"
   timed "corpus -j 1" -j 1 "$win_corpus"
   timed "corpus (default -j)" "$win_corpus"
+  timed "corpus --profile" --profile "$win_corpus"
+  timed "corpus --against-library" --against-library "$win_other" "$win_corpus"
   timed "--against-rules --count $count" --against-rules --seed 1 --count "$count"
 done
 echo

@@ -90,15 +90,19 @@ std::string QuoteText(std::u16string_view text) {
 Comparison::Comparison(std::string referenceName, std::string subjectName, std::size_t listLimit)
     : referenceName_(std::move(referenceName)), subjectName_(std::move(subjectName)), listLimit_(listLimit) {}
 
-void Comparison::Add(const Where& where, Kind kind, std::u16string_view first,
-                     std::u16string_view second, bool referenceValid, const Verdict& subject) {
+void Comparison::Add(const Where& where, Kind kind, std::u16string_view first, std::u16string_view second,
+                     const Verdict& reference, const Verdict& subject) {
   KindCounts& c = counts_[static_cast<std::size_t>(kind)];
   ++c.checked;
-  if (subject.IsFault()) {
+  if (subject.IsFault() || reference.IsFault()) {
     ++c.faulted;
-    if (Keeps(faults_)) faults_.push_back(Described(where, kind, first, second) + ": " + subject.faultText);
+    if (Keeps(faults_)) {
+      faults_.push_back(Described(where, kind, first, second) + ": " +
+                        FaultDescription(referenceName_, reference, subjectName_, subject));
+    }
     return;
   }
+  const bool referenceValid = reference.kind == Verdict::Kind::Valid;
   const bool subjectValid = subject.kind == Verdict::Kind::Valid;
   if (subjectValid == referenceValid) {
     ++c.agreed;
@@ -110,6 +114,19 @@ void Comparison::Add(const Where& where, Kind kind, std::u16string_view first,
                              VerdictWord(referenceValid) + ", " + subjectName_ + " " +
                              VerdictWord(subjectValid));
   }
+}
+
+std::string FaultDescription(const std::string& referenceName, const Verdict& reference,
+                             const std::string& subjectName, const Verdict& subject) {
+  if (!reference.IsFault() && referenceName != kOtherLibrary) return subject.faultText;
+  auto side = [](const std::string& name, const Verdict& v) {
+    std::string text = name + " " + VerdictName(v.kind);
+    if (v.IsFault()) text += ": " + v.faultText;
+    return text;
+  };
+  // The reference first, as in a disagreement; a fault text may hold any
+  // punctuation, so the sides are parted by a semicolon.
+  return side(referenceName, reference) + "; " + side(subjectName, subject);
 }
 
 KindCounts Comparison::Total() const {

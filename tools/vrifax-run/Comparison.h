@@ -3,7 +3,7 @@
 // and the printed report.
 //
 //   Comparison c("expected", "library");
-//   c.Add({"line", 5, ""}, Kind::INN, u"7707083894", u"", true, Verdict::Invalid());
+//   c.Add({"line", 5, ""}, Kind::INN, u"7707083894", u"", Verdict::Of(true), Verdict::Of(false));
 //   std::string text = c.Table() + c.Details();
 //
 // Portable.
@@ -60,9 +60,11 @@ class Comparison {
   // are counted); 0 keeps every one.
   Comparison(std::string referenceName, std::string subjectName, std::size_t listLimit = 0);
 
-  // Counts one input.
+  // Counts one input. The reference is a verdict of its own, which may be
+  // a fault too when it is another library; a fault on either side counts
+  // the input as faulted, not as a disagreement.
   void Add(const Where& where, Kind kind, std::u16string_view first, std::u16string_view second,
-           bool referenceValid, const Verdict& subject);
+           const Verdict& reference, const Verdict& subject);
 
   // Returns whether every input so far agreed, none faulted.
   bool AllAgree() const;
@@ -92,6 +94,17 @@ class Comparison {
 // Returns the text in double quotes as UTF-8, with \\, \", \t, \r, \n and
 // other control characters (\xHH, \uHHHH) escaped, so that blanks show.
 std::string QuoteText(std::u16string_view text);
+
+// The name of the library that --against-library names, the reference of
+// a comparison of two libraries (the other is "library").
+constexpr char kOtherLibrary[] = "other";
+
+// Returns what a fault line says after the input: the subject's fault text
+// alone when only the subject can fault (the reference is the expected
+// verdicts or the rules), else (the reference is the other library) both
+// sides by name with their verdicts, so that it says which library faulted.
+std::string FaultDescription(const std::string& referenceName, const Verdict& reference,
+                             const std::string& subjectName, const Verdict& subject);
 
 // Returns UTF-8 for UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,8 +30,8 @@ class PosixSystem : public vrifax_run::System {
   bool ErrIsTerminal() override { return isatty(STDERR_FILENO) == 1; }
 
   std::unique_ptr<vrifax_run::BatchChecker> OpenLibrary(const std::string&, const vrifax_run::LibraryRun&,
-                                                        std::string* error) override {
-    *error = "this build loads no check library; --rules and check use the reference rules";
+                                                        vrifax_run::LibraryIdentity*, std::string* error) override {
+    *error = "this build loads no check library; --rules and check --rules use the reference rules";
     return nullptr;
   }
 
@@ -40,6 +41,13 @@ class PosixSystem : public vrifax_run::System {
     if (file->is_open()) return file;
     *error = errno ? std::strerror(errno) : "cannot be created";
     return nullptr;
+  }
+
+  // This build has no version record.
+  std::string ToolVersion() override { return vrifax_run::kNoVersion; }
+
+  double Seconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
 
   unsigned Processors() override {

@@ -1,6 +1,7 @@
 // vrifax-run on Windows: a console program beside Tessarin.exe that runs
 // the check library over a corpus through the window's own binding.
 #include <windows.h>
+#include <winver.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "checklib/CheckLibrary.h"
 #include "checklib/LibraryFile.h"
 #include "platform/Errors.h"
 #include "platform/WideText.h"
 #include "tools/vrifax-run/Generator.h"
+#include "tools/vrifax-run/Identity.h"
 #include "tools/vrifax-run/LibraryChecker.h"
 #include "tools/vrifax-run/Tool.h"
 #include "tools/vrifax-run/Worker.h"
@@ -41,6 +44,49 @@ std::wstring FullPath(const std::wstring& path) {
   const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
   full.resize(length < size ? length : 0);
   return full.empty() ? path : full;
+}
+
+// Returns the file version of a file's version record ("a.b.c.d"), or
+// kNoVersion when it has none.
+std::string FileVersion(const std::wstring& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return vrifax_run::kNoVersion;
+  std::vector<unsigned char> record(size);
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, record.data())) return vrifax_run::kNoVersion;
+  void* fixed = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(record.data(), L"\\", &fixed, &length) || length < sizeof(VS_FIXEDFILEINFO)) {
+    return vrifax_run::kNoVersion;
+  }
+  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+  if (info->dwSignature != 0xFEEF04BD) return vrifax_run::kNoVersion;
+  return std::to_string(HIWORD(info->dwFileVersionMS)) + "." + std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(HIWORD(info->dwFileVersionLS)) + "." + std::to_string(LOWORD(info->dwFileVersionLS));
+}
+
+// Returns the path of this executable.
+std::wstring OwnPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return L"";
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(path.size() * 2);
+  }
+}
+
+// Names the library file at a full path: size, SHA-256, file version;
+// false with *error when it cannot be read.
+bool Identify(const std::wstring& full, vrifax_run::LibraryIdentity* identity, std::string* error) {
+  std::ifstream file(std::filesystem::path(full), std::ios::binary);
+  identity->path = WideToUtf8(full);
+  if (!file.is_open() || !vrifax_run::HashStream(file, &identity->size, &identity->sha256)) {
+    *error = "the check library \"" + identity->path + "\" cannot be read";
+    return false;
+  }
+  identity->version = FileVersion(full);
+  return true;
 }
 
 class WindowsSystem : public vrifax_run::System {
@@ -70,6 +116,7 @@ class WindowsSystem : public vrifax_run::System {
   bool ErrIsTerminal() override { return errConsole_; }
 
   std::unique_ptr<vrifax_run::BatchChecker> OpenLibrary(const std::string& path, const vrifax_run::LibraryRun& how,
+                                                        vrifax_run::LibraryIdentity* identity,
                                                         std::string* error) override {
     // As the window: the existence test, then the file it found by its full
     // path, loaded here or (again after the same test) in each worker.
@@ -79,6 +126,7 @@ class WindowsSystem : public vrifax_run::System {
       return nullptr;
     }
     const std::wstring full = path.empty() ? InCurrentDirectory(kLibraryName) : FullPath(wanted);
+    if (!Identify(full, identity, error)) return nullptr;
     try {
       if (!how.inProcess) return std::make_unique<vrifax_run::WorkerPool>(full, how);
       return std::make_unique<vrifax_run::OneByOne>(
@@ -97,6 +145,15 @@ class WindowsSystem : public vrifax_run::System {
     if (file->is_open()) return file;
     *error = errno ? std::strerror(errno) : "cannot be created";
     return nullptr;
+  }
+
+  std::string ToolVersion() override { return FileVersion(OwnPath()); }
+
+  double Seconds() override {
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);  // neither fails on Windows XP and later
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
   }
 
   unsigned Processors() override {

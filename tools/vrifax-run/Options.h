@@ -4,7 +4,10 @@
 //   (library runs also take -j N, --timeout SECONDS, --in-process, --junit FILE, --json FILE)
 //   vrifax-run --rules CORPUS                     the reference rules against the corpus
 //   vrifax-run --against-rules [--library PATH] [--seed N] [--count N] [CORPUS]
-//   vrifax-run check KIND VALUE [SECOND]          one check by the rules
+//   vrifax-run --against-library OTHER [--library PATH] [--seed N] [--count N] [CORPUS]
+//   vrifax-run check [--library PATH] KIND VALUE [SECOND]   one check by the library and the rules
+//   vrifax-run check --rules KIND VALUE [SECOND]            one check by the rules alone
+//   vrifax-run --version
 //
 //   Options o = ParseOptions({"--rules", "corpus.tsv"});   // o.mode == Mode::Rules
 //
@@ -19,7 +22,7 @@
 
 namespace vrifax_run {
 
-enum class Mode { Help, Check, Rules, Library, AgainstRules };
+enum class Mode { Help, Version, Check, Rules, Library, AgainstRules, AgainstLibrary };
 
 constexpr std::uint32_t kDefaultCount = 100;
 constexpr std::uint32_t kMaxCount = 1000000;
@@ -36,6 +39,12 @@ struct Options {
   std::string checkKind;
   std::string checkValue;
   std::string checkSecond;
+  bool checkByRules = false;  // check --rules: the rules alone, as a pipeline tool
+  // --against-library: the library the first is compared with.
+  std::string other;
+  // Whether --seed or --count was given (--against-library then adds the
+  // generated inputs to a corpus).
+  bool seedOrCount = false;
   // The library runs: how many worker processes (0: one per processor),
   // the deadline of one check in a worker, or the library in this process.
   std::uint32_t workers = 0;
@@ -44,6 +53,10 @@ struct Options {
   // Reports for other programs, beside the one on standard output; empty: none.
   std::string junit;
   std::string json;
+  // No progress lines on standard error.
+  bool quiet = false;
+  // Time each call of the library and measure its workers (library runs).
+  bool profile = false;
 };
 
 // A command line that names no valid run.

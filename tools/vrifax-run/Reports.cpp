@@ -38,6 +38,13 @@ std::string WhereText(const Where& where) {
   return text;
 }
 
+// Returns seconds as JUnit writes them: a decimal with six places.
+std::string Seconds(double seconds) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", seconds > 0 ? seconds : 0.0);
+  return text;
+}
+
 std::string Described(const Outcome& o) {
   std::string text = WhereText(o.where) + ": " + RowOf(o.kind).name + " " + QuoteText(o.first);
   if (RowOf(o.kind).twoFields) text += " / " + QuoteText(o.second);
@@ -106,17 +113,18 @@ void JsonLinesReport::Add(const Outcome& o) {
   if (RowOf(o.kind).twoFields) line += ",\"second\":" + JsonString(o.second);
   if (o.expectedValid) line += ",\"expected\":" + std::string(Word(*o.expectedValid));
   if (std::string_view(o.referenceName) != "expected") {
-    line += ",\"" + std::string(o.referenceName) + "\":" + Word(o.referenceValid);
+    line += ",\"" + std::string(o.referenceName) + "\":\"" + VerdictName(o.reference.kind) + "\"";
+    if (o.reference.IsFault()) line += ",\"" + std::string(o.referenceName) + "_fault\":" + Utf8Json(o.reference.faultText);
   }
   line += ",\"" + std::string(o.subjectName) + "\":\"" + VerdictName(o.verdict.kind) + "\"";
   if (o.verdict.IsFault()) line += ",\"fault\":" + Utf8Json(o.verdict.faultText);
   out_ << line << "}\n";
 }
 
-void JsonLinesReport::Summary(const KindCounts& total, int exitCode) {
+void JsonLinesReport::Summary(const KindCounts& total, const std::string& identityJson, int exitCode) {
   out_ << "{\"summary\":{\"checked\":" << total.checked << ",\"agreed\":" << total.agreed
-       << ",\"disagreed\":" << total.disagreed << ",\"faulted\":" << total.faulted
-       << "},\"exit\":" << exitCode << "}\n";
+       << ",\"disagreed\":" << total.disagreed << ",\"faulted\":" << total.faulted << "},\"run\":" << identityJson
+       << ",\"exit\":" << exitCode << "}\n";
 }
 
 JUnitReport::JUnitReport(std::ostream& out) : out_(out) {
@@ -137,6 +145,7 @@ void JUnitReport::WriteHead(std::streampos at, const std::string& element, const
                     std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
                     "\" errors=\"" + std::to_string(counts.errors) + "\"";
   if (element == "testsuite") tag += " skipped=\"0\"";
+  tag += " time=\"" + Seconds(counts.seconds) + "\"";
   tag.resize(kHeadRoom - 1, ' ');
   tag += ">";
   const std::streampos end = out_.tellp();
@@ -145,27 +154,37 @@ void JUnitReport::WriteHead(std::streampos at, const std::string& element, const
   out_.seekp(end);
 }
 
-void JUnitReport::BeginSuite(const std::string& name) {
+void JUnitReport::BeginSuite(const std::string& name, const std::vector<Property>& properties) {
   suiteName_ = name;
   suite_ = {};
   suiteHead_ = out_.tellp();
   out_ << std::string(kHeadRoom, ' ') << "\n";
+  if (properties.empty()) return;
+  out_ << "<properties>\n";
+  for (const Property& p : properties) {
+    out_ << "<property name=\"" << XmlText(p.name) << "\" value=\"" << XmlText(p.value) << "\"/>\n";
+  }
+  out_ << "</properties>\n";
 }
 
-void JUnitReport::Add(const Outcome& o) {
+void JUnitReport::Add(const Outcome& o, double seconds) {
   ++suite_.tests;
+  suite_.seconds += seconds;
   const std::string name = std::string(RowOf(o.kind).name) + " " + WhereText(o.where);
   out_ << "<testcase classname=\"" << XmlText(suiteName_.substr(0, suiteName_.find(' '))) << "."
-       << RowOf(o.kind).name << "\" name=\"" << XmlText(name) << "\"";
+       << RowOf(o.kind).name << "\" name=\"" << XmlText(name) << "\" time=\"" << Seconds(seconds) << "\"";
   const bool subjectValid = o.verdict.kind == Verdict::Kind::Valid;
-  if (o.verdict.IsFault()) {
+  const bool referenceValid = o.reference.kind == Verdict::Kind::Valid;
+  if (o.verdict.IsFault() || o.reference.IsFault()) {
     ++suite_.errors;
-    const std::string text = Described(o) + ": " + o.verdict.faultText;
-    out_ << "><error type=\"" << VerdictName(o.verdict.kind) << "\" message=\"" << XmlText(o.verdict.faultText)
-         << "\">" << XmlText(text) << "</error></testcase>\n";
-  } else if (subjectValid != o.referenceValid) {
+    // The side that faulted gives the type; the subject when both did.
+    const Verdict& faulted = o.verdict.IsFault() ? o.verdict : o.reference;
+    const std::string message = FaultDescription(o.referenceName, o.reference, o.subjectName, o.verdict);
+    out_ << "><error type=\"" << VerdictName(faulted.kind) << "\" message=\"" << XmlText(message) << "\">"
+         << XmlText(Described(o) + ": " + message) << "</error></testcase>\n";
+  } else if (subjectValid != referenceValid) {
     ++suite_.failures;
-    const std::string message = std::string(o.referenceName) + " " + (o.referenceValid ? "valid" : "invalid") +
+    const std::string message = std::string(o.referenceName) + " " + (referenceValid ? "valid" : "invalid") +
                                 ", " + o.subjectName + " " + (subjectValid ? "valid" : "invalid");
     out_ << "><failure type=\"disagreement\" message=\"" << XmlText(message) << "\">"
          << XmlText(Described(o) + ": " + message) << "</failure></testcase>\n";
@@ -180,6 +199,7 @@ void JUnitReport::EndSuite() {
   all_.tests += suite_.tests;
   all_.failures += suite_.failures;
   all_.errors += suite_.errors;
+  all_.seconds += suite_.seconds;
 }
 
 void JUnitReport::Finish() {

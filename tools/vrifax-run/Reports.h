@@ -6,9 +6,10 @@
 // room kept for them at the head of the file.
 //
 //   JsonLinesReport json(file);
-//   json.Add(outcome);  ...  json.Summary(total, exitCode);
+//   json.Add(outcome);  ...  json.Summary(total, IdentityJson(identity), exitCode);
 //   JUnitReport junit(file);
-//   junit.BeginSuite("corpus c.tsv");  junit.Add(outcome);  ...  junit.EndSuite();  junit.Finish();
+//   junit.BeginSuite("corpus c.tsv", Properties(identity));  junit.Add(outcome, seconds);  ...
+//   junit.EndSuite();  junit.Finish();
 //
 // Portable.
 #pragma once
@@ -18,8 +19,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/vrifax-run/Comparison.h"
+#include "tools/vrifax-run/Identity.h"
 
 namespace vrifax_run {
 
@@ -30,8 +33,8 @@ struct Outcome {
   std::u16string_view first;
   std::u16string_view second;
   std::optional<bool> expectedValid;  // corpus inputs
-  const char* referenceName;          // "expected" or "rules"
-  bool referenceValid;
+  const char* referenceName;          // "expected", "rules" or "other"
+  const Verdict& reference;           // a fault only when it is the other library
   const char* subjectName;            // "library" or "rules"
   const Verdict& verdict;
 };
@@ -41,8 +44,8 @@ class JsonLinesReport {
   explicit JsonLinesReport(std::ostream& out) : out_(out) {}
   // Writes the object of one input.
   void Add(const Outcome& outcome);
-  // Writes the summary object.
-  void Summary(const KindCounts& total, int exitCode);
+  // Writes the summary object, with the run's identity (a JSON object).
+  void Summary(const KindCounts& total, const std::string& identityJson, int exitCode);
 
  private:
   std::ostream& out_;
@@ -52,8 +55,10 @@ class JUnitReport {
  public:
   // `out` must be seekable (a file).
   explicit JUnitReport(std::ostream& out);
-  void BeginSuite(const std::string& name);
-  void Add(const Outcome& outcome);
+  // Opens a suite with the run's identity as its properties.
+  void BeginSuite(const std::string& name, const std::vector<Property>& properties);
+  // Writes one test case that took `seconds`.
+  void Add(const Outcome& outcome, double seconds);
   void EndSuite();
   // Writes the closing tag and the totals into the head.
   void Finish();
@@ -61,6 +66,7 @@ class JUnitReport {
  private:
   struct Counts {
     std::uint64_t tests = 0, failures = 0, errors = 0;
+    double seconds = 0;
   };
   // Writes an opening tag with its counts at `at`, padded to the room kept.
   void WriteHead(std::streampos at, const std::string& element, const std::string& name, const Counts& counts);

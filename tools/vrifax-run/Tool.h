@@ -3,7 +3,7 @@
 // System that the platform's front end provides (the check library, the
 // files, the console).
 //
-//   int code = RunTool({"--rules", "corpus.tsv"}, system);   // 0, 1 or 2
+//   int code = RunTool({"--rules", "corpus.tsv"}, system);   // 0, 1, 2 or 3
 //
 // Portable.
 #pragma once
@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "tools/vrifax-run/Comparison.h"
+#include "tools/vrifax-run/Identity.h"
 #include "tools/vrifax-run/Kinds.h"
+#include "tools/vrifax-run/Profile.h"
 #include "tools/vrifax-run/WorkerProtocol.h"
 
 namespace vrifax_run {
@@ -26,6 +28,10 @@ namespace vrifax_run {
 constexpr int kExitAgreed = 0;
 constexpr int kExitDisagreed = 1;
 constexpr int kExitUsage = 2;
+// The library cannot be had: not found, does not load, no longer loads in
+// a new worker, or a worker cannot be started. Apart from bad usage, so
+// that a CI script tells a library that stopped loading from a typo.
+constexpr int kExitNoLibrary = 3;
 
 // One source of verdicts.
 class Checker {
@@ -58,6 +64,11 @@ class BatchChecker {
   // Returns the checker to ask input by input instead, when the verdicts
   // are had in this process anyway (no batches, no copies), or null.
   virtual Checker* Direct() { return nullptr; }
+  // --profile: returns the time of each library call of the batch last
+  // collected, in seconds, one per verdict (negative: no call ended).
+  virtual std::vector<double> CallSeconds() { return {}; }
+  // --profile: returns how each worker grew from its first batch to its last.
+  virtual std::vector<WorkerGrowth> Growth() { return {}; }
 };
 
 // A Checker asked one input after the other, in this process.
@@ -86,10 +97,11 @@ struct LibraryRun {
   bool inProcess = false;
   unsigned workers = 1;
   unsigned timeoutSeconds = 10;
+  bool profile = false;  // time each call; measure each worker after each batch
 };
 
 // A run of the library that cannot go on (a worker that cannot be started,
-// a library that no longer loads); the run ends with exit code 2.
+// a library that no longer loads); the run ends with kExitNoLibrary.
 class RunError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -108,10 +120,16 @@ class System {
   // Returns whether standard error is a terminal (progress is shown there).
   virtual bool ErrIsTerminal() = 0;
   // Returns the check library loaded from `path` (empty: Vrifax.dll of the
-  // current directory, as the window finds it), run as `how` says, or null
-  // with *error saying why, also in a build without libraries.
+  // current directory, as the window finds it), run as `how` says, with
+  // *identity naming the file loaded; or null with *error saying why, also
+  // in a build without libraries.
   virtual std::unique_ptr<BatchChecker> OpenLibrary(const std::string& path, const LibraryRun& how,
-                                                    std::string* error) = 0;
+                                                    LibraryIdentity* identity, std::string* error) = 0;
+  // Returns the file version of vrifax-run's own version record, or kNoVersion.
+  virtual std::string ToolVersion() = 0;
+  // Returns seconds on a clock that only goes forward (progress lines,
+  // the time of a JUnit test case).
+  virtual double Seconds() = 0;
   // Returns a file created (or emptied) for writing a report, or null with
   // *error saying why.
   virtual std::unique_ptr<std::ostream> CreateReport(const std::string& path, std::string* error) = 0;

@@ -26,6 +26,8 @@ struct WorkerIntro {
   std::uint32_t pathUnits;
   std::uint64_t mapping;  // handle values in the worker
   std::uint64_t done;
+  std::uint32_t profile;  // 1: time each call, measure the process after each batch
+  std::uint32_t unused;
 };
 
 // Runs the worker; returns its exit code (0 at the end of its input).

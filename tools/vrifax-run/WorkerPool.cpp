@@ -77,6 +77,7 @@ WorkerPool::WorkerPool(std::wstring libraryPath, const LibraryRun& how)
     : libraryPath_(std::move(libraryPath)),
       selfPath_(OwnPath()),
       timeoutMs_(how.timeoutSeconds * 1000u),
+      profile_(how.profile),
       job_(KillOnCloseJob()),
       slots_(how.workers < 1 ? 1 : how.workers) {
   // The workers do not inherit the report's pipe or file: a reader of it
@@ -134,7 +135,8 @@ void WorkerPool::Launch(Slot& slot) {
 
   WorkerIntro intro{kWorkerIntroMagic, static_cast<std::uint32_t>(libraryPath_.size()),
                     PlaceIn(worker.process.get(), worker.mapping.get()),
-                    PlaceIn(worker.process.get(), worker.done.get())};
+                    PlaceIn(worker.process.get(), worker.done.get()), profile_ ? 1u : 0u, 0};
+  slot.measures = {};
   // A write that fails means the worker is gone; the wait below says how.
   if (WriteAll(worker.input.get(), &intro, sizeof intro)) {
     WriteAll(worker.input.get(), libraryPath_.data(), libraryPath_.size() * sizeof(wchar_t));
@@ -157,7 +159,8 @@ void WorkerPool::AwaitReady(Slot& slot) {
     why = "the check library did not load within " + std::to_string(loadMs / 1000) + " s";
     TerminateProcess(worker.process.get(), kHungExitCode);
   } else if (state == WorkerState::LoadFailed) {
-    why = std::string(worker.block->endText);
+    why = ReadEndText(*worker.block.get());
+    if (why.empty()) why = "the worker process could not load the check library";
   } else {
     why = "the worker process ended while loading the check library: " + EndedText(worker);
   }
@@ -220,7 +223,8 @@ WorkerPool::Wait WorkerPool::Await(Slot& slot, std::uint32_t* hungIndex) {
 }
 
 std::string WorkerPool::EndedText(const Worker& worker) const {
-  if (worker.block->endTextSet.load(std::memory_order_acquire)) return worker.block->endText;
+  const std::string said = ReadEndText(*worker.block.get());
+  if (!said.empty()) return said;
   DWORD code = 0;
   if (!GetExitCodeProcess(worker.process.get(), &code)) return SystemText("GetExitCodeProcess");
   // Exception codes (severity error) name themselves in hex.
@@ -242,6 +246,7 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
   nextCollect_ = (nextCollect_ + 1) % slots_.size();
   std::vector<Verdict> verdicts;
   verdicts.reserve(inputs.Size());
+  callSeconds_.clear();
   while (verdicts.size() < inputs.Size()) {
     std::uint32_t hungIndex = 0;
     const Wait wait = Await(slot, &hungIndex);
@@ -250,11 +255,27 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
       TerminateProcess(slot.worker.process.get(), kHungExitCode);
       WaitForSingleObject(slot.worker.process.get(), INFINITE);
     }
-    WorkerBlock& block = *slot.worker.block.get();
-    const std::uint32_t completed = block.completed.load(std::memory_order_acquire);
-    for (std::uint32_t i = 0; i < completed && verdicts.size() < inputs.Size(); ++i) {
-      verdicts.push_back(LoadVerdict(block, i));
+    const BlockReading reading = ReadBlock(*slot.worker.block.get(), inputs.Size() - verdicts.size());
+    if (!reading.damage.empty()) {
+      // The library wrote into the block: nothing in it is taken for this
+      // batch, and the next batch gets a new worker.
+      while (verdicts.size() < inputs.Size()) {
+        verdicts.push_back(Verdict::Fault("the worker's shared block is damaged: " + reading.damage));
+      }
+      callSeconds_.resize(verdicts.size(), -1.0);
+      Stop(slot);
+      break;
     }
+    const std::size_t completed = reading.verdicts.size();
+    verdicts.insert(verdicts.end(), reading.verdicts.begin(), reading.verdicts.end());
+    if (profile_ && wait == Wait::Done) {
+      // The worker writes the times at the end of a batch: a worker that
+      // died or hung left none for this one.
+      const std::vector<double> calls = ReadCallSeconds(*slot.worker.block.get(), completed);
+      callSeconds_.insert(callSeconds_.end(), calls.begin(), calls.end());
+      TakeMeasures(slot);
+    }
+    if (profile_) callSeconds_.resize(verdicts.size(), -1.0);
     if (wait == Wait::Done || verdicts.size() == inputs.Size()) break;
     // The input the worker was at when it died or hung has no verdict of
     // the library's; a new worker takes the ones after it.
@@ -266,16 +287,51 @@ std::vector<Verdict> WorkerPool::Collect(const Batch& inputs) {
                                          " s: the worker process was ended"));
       }
     } else {
-      const bool inCheck = block.running.load(std::memory_order_acquire) != 0;
       verdicts.push_back(Verdict::Ended(std::string("the worker process ended ") +
-                                        (inCheck ? "during this check" : "before this check") + ": " +
+                                        (reading.inCheck ? "during this check" : "before this check") + ": " +
                                         EndedText(slot.worker)));
     }
+    callSeconds_.resize(verdicts.size(), -1.0);  // the input that hung or ended had no call that ended
     Stop(slot);
     if (verdicts.size() < inputs.Size()) Send(slot, inputs, verdicts.size());
   }
   while (verdicts.size() < inputs.Size()) verdicts.push_back(Verdict::Ended("the worker gave no verdict"));
+  callSeconds_.resize(verdicts.size(), -1.0);  // no call ended for a hang or an end
   return verdicts;
+}
+
+void WorkerPool::TakeMeasures(Slot& slot) {
+  const WorkerBlock& block = *slot.worker.block.get();
+  const std::uint64_t checks = block.measuredChecks.load(std::memory_order_acquire);
+  if (checks == 0) return;  // the worker could not measure itself
+  Measures& m = slot.measures;
+  const std::uint64_t privateBytes = block.privateBytes.load(std::memory_order_relaxed);
+  const std::uint64_t handles = block.handles.load(std::memory_order_relaxed);
+  if (!m.first) {
+    m.first = true;
+    m.firstChecks = checks;
+    m.firstPrivate = privateBytes;
+    m.firstHandles = handles;
+  }
+  m.lastChecks = checks;
+  m.lastPrivate = privateBytes;
+  m.lastHandles = handles;
+}
+
+std::vector<WorkerGrowth> WorkerPool::Growth() {
+  std::vector<WorkerGrowth> growth;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Measures& m = slots_[i].measures;
+    WorkerGrowth g;
+    g.worker = static_cast<unsigned>(i + 1);
+    if (m.first) {
+      g.calls = m.lastChecks - m.firstChecks;
+      g.privateBytes = static_cast<std::int64_t>(m.lastPrivate) - static_cast<std::int64_t>(m.firstPrivate);
+      g.handles = static_cast<std::int64_t>(m.lastHandles) - static_cast<std::int64_t>(m.firstHandles);
+    }
+    growth.push_back(g);
+  }
+  return growth;
 }
 
 }  // namespace vrifax_run

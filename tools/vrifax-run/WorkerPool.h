@@ -88,6 +88,8 @@ class WorkerPool : public BatchChecker {
   std::size_t InFlight() const override { return slots_.size(); }
   void Submit(const Batch& inputs) override;
   std::vector<Verdict> Collect(const Batch& inputs) override;
+  std::vector<double> CallSeconds() override { return callSeconds_; }
+  std::vector<WorkerGrowth> Growth() override;
 
  private:
   struct Worker {
@@ -101,9 +103,16 @@ class WorkerPool : public BatchChecker {
     ULONGLONG seenAt = 0;
   };
   enum class Phase { Stopped, Launched, Ready };
+  // --profile: the worker's measures after its first batch and its last.
+  struct Measures {
+    bool first = false;
+    std::uint64_t firstChecks = 0, firstPrivate = 0, firstHandles = 0;
+    std::uint64_t lastChecks = 0, lastPrivate = 0, lastHandles = 0;
+  };
   struct Slot {
     Worker worker;
     Phase phase = Phase::Stopped;
+    Measures measures;  // of the slot's present worker
   };
   enum class Wait { Done, Died, Hung };
 
@@ -123,10 +132,14 @@ class WorkerPool : public BatchChecker {
   void Observe(Worker& worker, ULONGLONG now);
   // Returns the text of a worker that died during a check.
   std::string EndedText(const Worker& worker) const;
+  // --profile: takes the measures the worker left after a batch.
+  void TakeMeasures(Slot& slot);
 
   std::wstring libraryPath_;
   std::wstring selfPath_;
   DWORD timeoutMs_;
+  bool profile_;
+  std::vector<double> callSeconds_;  // of the batch last collected (--profile)
   KernelHandle job_;  // ends the workers with this process
   std::vector<Slot> slots_;
   std::size_t nextSubmit_ = 0;

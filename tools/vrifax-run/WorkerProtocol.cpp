@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/Utf8.h"
+
 namespace vrifax_run {
 namespace {
 
@@ -13,6 +15,22 @@ void PutU32(std::string& out, std::uint32_t value) {
 std::uint32_t GetU32(const unsigned char* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Returns why a fixed text field is not one a worker writes (no
+// terminating zero in its room, or not UTF-8), or empty; *length is its
+// length when it is sound.
+std::string TextDamage(const char (&field)[kFaultTextBytes], std::size_t* length) {
+  const std::size_t size = strnlen(field, kFaultTextBytes);
+  if (size == kFaultTextBytes) return "a text without its end";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(field);
+  for (std::size_t i = 0; i < size;) {
+    const platform::Utf8Sequence sequence = platform::ReadUtf8Sequence(bytes + i, size - i);
+    if (!sequence.valid) return "a text that is not UTF-8";
+    i += sequence.length;
+  }
+  *length = size;
+  return {};
 }
 
 // Units before an input's fields: kind, zero, two 32-bit lengths.
@@ -97,6 +115,57 @@ void CopyText(std::string_view text, char (&field)[kFaultTextBytes]) {
 void StoreVerdict(WorkerBlock& block, std::size_t index, const Verdict& verdict) {
   block.verdicts[index] = static_cast<unsigned char>(verdict.kind);
   if (verdict.IsFault()) CopyText(verdict.faultText, block.faultTexts[index]);
+}
+
+BlockReading ReadBlock(const WorkerBlock& block, std::size_t batchSize) {
+  BlockReading reading;
+  const std::uint32_t completed = block.completed.load(std::memory_order_acquire);
+  const std::uint32_t running = block.running.load(std::memory_order_acquire);
+  if (batchSize > kBatchInputs || completed > batchSize || running > batchSize) {
+    reading.damage = "counts beyond the batch (" + std::to_string(completed) + " done, at " +
+                     std::to_string(running) + ", of " + std::to_string(batchSize) + ")";
+    return reading;
+  }
+  reading.inCheck = running != 0;
+  reading.verdicts.reserve(completed);
+  for (std::uint32_t i = 0; i < completed; ++i) {
+    const unsigned char kind = block.verdicts[i];
+    // A worker leaves an answer or a fault; a hang or an end is the run's to say.
+    if (kind > static_cast<unsigned char>(Verdict::Kind::Fault)) {
+      reading.damage = "verdict byte " + std::to_string(kind) + " for input " + std::to_string(i + 1);
+      reading.verdicts.clear();
+      return reading;
+    }
+    if (kind != static_cast<unsigned char>(Verdict::Kind::Fault)) {
+      reading.verdicts.push_back({static_cast<Verdict::Kind>(kind), {}});
+      continue;
+    }
+    std::size_t length = 0;
+    const std::string damage = TextDamage(block.faultTexts[i], &length);
+    if (!damage.empty()) {
+      reading.damage = damage + " for input " + std::to_string(i + 1);
+      reading.verdicts.clear();
+      return reading;
+    }
+    reading.verdicts.push_back(Verdict::Fault(std::string(block.faultTexts[i], length)));
+  }
+  return reading;
+}
+
+std::vector<double> ReadCallSeconds(const WorkerBlock& block, std::size_t count) {
+  std::vector<double> seconds;
+  if (count > kBatchInputs) count = kBatchInputs;
+  seconds.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) seconds.push_back(static_cast<double>(block.callNanos[i]) * 1e-9);
+  return seconds;
+}
+
+std::string ReadEndText(const WorkerBlock& block) {
+  if (!block.endTextSet.load(std::memory_order_acquire)) return {};
+  std::size_t length = 0;
+  const std::string damage = TextDamage(block.endText, &length);
+  if (!damage.empty()) return "the worker's shared block is damaged: " + damage;
+  return std::string(block.endText, length);
 }
 
 Verdict LoadVerdict(const WorkerBlock& block, std::size_t index) {

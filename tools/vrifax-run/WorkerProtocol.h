@@ -92,6 +92,12 @@ struct WorkerBlock {
   char endText[kFaultTextBytes];             // load failure or unhandled exception, UTF-8
   unsigned char verdicts[kBatchInputs];      // Verdict::Kind
   char faultTexts[kBatchInputs][kFaultTextBytes];
+  // --profile: the worker's private memory and handle count after its last
+  // batch (`measuredChecks` checks into its life), and each call's time.
+  std::atomic<std::uint64_t> privateBytes;
+  std::atomic<std::uint32_t> handles;
+  std::atomic<std::uint32_t> measuredChecks;  // 0: not measured yet
+  std::uint32_t callNanos[kBatchInputs];
 };
 
 // Writes the verdict on input `index` of the batch (not yet published:
@@ -100,6 +106,31 @@ void StoreVerdict(WorkerBlock& block, std::size_t index, const Verdict& verdict)
 
 // Returns the verdict left for input `index`.
 Verdict LoadVerdict(const WorkerBlock& block, std::size_t index);
+
+// What the run reads of a worker's block once the worker is done with a
+// batch of `batchSize` inputs, or has died or been ended. The block is not
+// trusted: the worker runs the library, which can write anywhere in its
+// own process, the block included.
+struct BlockReading {
+  std::vector<Verdict> verdicts;  // of the inputs completed, in order
+  bool inCheck = false;           // an input was being checked
+  // Not empty when the block holds what no worker writes (a count beyond
+  // the batch, a verdict byte of no verdict, a fault text without its end
+  // or not UTF-8); the verdicts are then not to be used.
+  std::string damage;
+};
+
+// Returns what the block holds for a batch of `batchSize` inputs, reading
+// nothing outside it.
+BlockReading ReadBlock(const WorkerBlock& block, std::size_t batchSize);
+
+// Returns the time of each of the first `count` calls of the batch, in
+// seconds (--profile).
+std::vector<double> ReadCallSeconds(const WorkerBlock& block, std::size_t count);
+
+// Returns why the worker says it ended (empty when it says nothing), or a
+// description of the damage when the text is not one a worker writes.
+std::string ReadEndText(const WorkerBlock& block);
 
 // Copies text into a fixed field with its terminating zero, cut at a
 // character boundary when it does not fit.

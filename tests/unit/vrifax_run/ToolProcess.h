@@ -1,16 +1,20 @@
 // vrifax-run.exe as a process for the tests: started in a folder of its
 // own with the arguments given, its standard output read through a pipe,
-// its standard error kept in a file of that folder, its exit code looked at.
+// its standard error kept in a file of that folder, its exit code looked at;
+// and the corpus of agreeing records with bad inputs where a test wants them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,23 @@ inline Result RunTool(const fs::path& dir, const std::wstring& arguments) {
   errFile.h = nullptr;
   result.err = ReadWhole(errPath);
   return result;
+}
+
+// Writes a corpus of `records` agreeing records of the kinds every fixture
+// answers valid, with the INN "0000000000" (which the exitprocess and hang
+// fixtures are made to end on, and every INN fixture faults on) at the
+// given lines; returns its path.
+inline fs::path BadInputCorpus(const fs::path& dir, std::size_t records, const std::vector<std::size_t>& badLines) {
+  const fs::path path = dir / L"bad-inputs.tsv";
+  std::ofstream corpus(path, std::ios::binary);
+  corpus << "kind\tvalue\tsecond\texpected\n";
+  const char* const good[] = {"okpo\t00040778\t\tvalid\n", "ogrn\t1027700132195\t\tvalid\n",
+                              "ks\t30101810400000000225\t044525225\tvalid\n", "egn\t7523169263\t\tvalid\n"};
+  for (std::size_t line = 2; line < records + 2; ++line) {
+    const bool bad = std::find(badLines.begin(), badLines.end(), line) != badLines.end();
+    corpus << (bad ? "inn\t0000000000\t\tvalid\n" : good[line % 4]);
+  }
+  return path;
 }
 
 }  // namespace

@@ -99,23 +99,6 @@ TEST(VrifaxRunExe, FaultsAreReportedAndTheRunGoesOn) {
   }
 }
 
-// Writes a corpus of `records` agreeing records of the kinds every fixture
-// answers valid, with the INN "0000000000" (which the exitprocess and hang
-// fixtures are made to end on, and every INN fixture faults on) at the
-// given lines; returns its path.
-fs::path BadInputCorpus(const fs::path& dir, std::size_t records, const std::vector<std::size_t>& badLines) {
-  const fs::path path = dir / L"bad-inputs.tsv";
-  std::ofstream corpus(path, std::ios::binary);
-  corpus << "kind\tvalue\tsecond\texpected\n";
-  const char* const good[] = {"okpo\t00040778\t\tvalid\n", "ogrn\t1027700132195\t\tvalid\n",
-                              "ks\t30101810400000000225\t044525225\tvalid\n", "egn\t7523169263\t\tvalid\n"};
-  for (std::size_t line = 2; line < records + 2; ++line) {
-    const bool bad = std::find(badLines.begin(), badLines.end(), line) != badLines.end();
-    corpus << (bad ? "inn\t0000000000\t\tvalid\n" : good[line % 4]);
-  }
-  return path;
-}
-
 // Returns the fault lines of a report.
 std::vector<std::string> FaultLines(const std::string& out) { return LinesStartingWith(out, "line "); }
 
@@ -207,6 +190,9 @@ TEST(VrifaxRunExe, ReportsForCi) {
       {L"exitprocess", L"exitprocess", L""},
       {L"hang", L"hang", L"--timeout 1 "},
       {L"crash", L"crash", L""},
+      {L"against-library", L"valid",
+       L"--against-library \"" + (fs::path(VRIFAX_RUN_FIXTURES) / L"invalidinn" / L"Vrifax.dll").wstring() +
+           L"\" --seed 3 --count 2 " + CorpusPath(L"mixed.tsv")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
@@ -224,6 +210,8 @@ TEST(VrifaxRunExe, ReportsForCi) {
     const std::string lines = ReadWhole(json);
     EXPECT_NE(lines.find("},\"exit\":1}\n"), std::string::npos) << lines;
     EXPECT_EQ(ReadWhole(xml).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"vrifax-run\" ", 0), 0u);
+    // The reports are checked against the printed header, which names the library.
+    EXPECT_EQ(r.out.rfind("vrifax-run.version  ", 0), 0u) << r.out;
   }
 }
 
@@ -298,31 +286,39 @@ TEST(VrifaxRunExe, ArgumentsReachTheLibraryByteForByte) {
   EXPECT_EQ(recorded, expected);
 }
 
-TEST(VrifaxRunExe, RunsThatCannotStartExitWithTwo) {
+// Bad usage, a corpus or report that cannot be had: 2; a library that
+// cannot be had: 3.
+TEST(VrifaxRunExe, RunsThatCannotStartExitWithTwoOrThree) {
   struct Case {
     const wchar_t* tag;
     const wchar_t* fixture;
     std::wstring arguments;
     std::string err;  // standard error holds this
+    DWORD code;
   };
   const std::wstring corpus = CorpusPath(L"faults.tsv");
   const Case cases[] = {
-      {L"malformed", L"", CorpusPath(L"malformed.tsv"), "malformed.tsv: line 3: 3 fields, the header has 4\n"},
-      {L"no-corpus", L"", L"absent.tsv", "vrifax-run: cannot open the corpus \"absent.tsv\": "},
-      {L"no-library", L"none", corpus, "vrifax-run: no Vrifax.dll in the current directory\n"},
-      {L"not-a-library", L"notalib", corpus, "vrifax-run: Cannot load the check library \"Vrifax.dll\". "},
+      {L"malformed", L"", CorpusPath(L"malformed.tsv"), "malformed.tsv: line 3: 3 fields, the header has 4\n", 2},
+      {L"no-corpus", L"", L"absent.tsv", "vrifax-run: cannot open the corpus \"absent.tsv\": ", 2},
+      {L"no-library", L"none", corpus, "vrifax-run: no Vrifax.dll in the current directory\n", 3},
+      {L"not-a-library", L"notalib", corpus, "vrifax-run: Cannot load the check library \"Vrifax.dll\". ", 3},
       {L"library-path", L"", L"--library elsewhere\\Vrifax.dll " + corpus,
-       "vrifax-run: no check library at \"elsewhere\\Vrifax.dll\"\n"},
-      {L"usage", L"", L"--count 5 " + corpus, "vrifax-run: --seed and --count belong to --against-rules\nusage:"},
+       "vrifax-run: no check library at \"elsewhere\\Vrifax.dll\"\n", 3},
+      {L"other-path", L"", L"--against-library elsewhere\\Vrifax.dll " + corpus,
+       "vrifax-run: no check library at \"elsewhere\\Vrifax.dll\"\n", 3},
+      {L"check-not-a-library", L"notalib", L"check inn 7707083893",
+       "vrifax-run: Cannot load the check library \"Vrifax.dll\". ", 3},
+      {L"usage", L"", L"--count 5 " + corpus,
+       "vrifax-run: --seed and --count belong to --against-rules and --against-library\nusage:", 2},
       {L"in-process-j", L"", L"--in-process -j 2 " + corpus,
-       "vrifax-run: --in-process runs no workers: -j and --timeout do not apply\nusage:"},
+       "vrifax-run: --in-process runs no workers: -j and --timeout do not apply\nusage:", 2},
       {L"report-path", L"", L"--junit nowhere\\report.xml " + corpus,
-       "vrifax-run: cannot create the report \"nowhere\\report.xml\": "},
+       "vrifax-run: cannot create the report \"nowhere\\report.xml\": ", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag, c.tag + wcslen(c.tag)));
     const Result r = RunTool(ToolFolder(std::wstring(L"exit2-") + c.tag, c.fixture), c.arguments);
-    EXPECT_EQ(r.code, 2u);
+    EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.out, "") << "no report of a run that did not start";
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }

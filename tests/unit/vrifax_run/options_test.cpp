@@ -29,6 +29,9 @@ TEST(Options, Forms) {
       {{"--against-rules", "--library", "v.dll", "c.tsv"}, Mode::AgainstRules, "c.tsv", "v.dll"},
       {{"--rules", "--", "--odd-name.tsv"}, Mode::Rules, "--odd-name.tsv", ""},
       {{"--help"}, Mode::Help, "", ""},
+      {{"--version"}, Mode::Version, "", ""},
+      {{"--against-library", "old\\Vrifax.dll"}, Mode::AgainstLibrary, "", ""},
+      {{"--against-library", "old.dll", "--library", "new.dll", "c.tsv"}, Mode::AgainstLibrary, "c.tsv", "new.dll"},
   };
   for (const Case& c : cases) {
     const Options o = ParseOptions(c.args);
@@ -77,13 +80,37 @@ TEST(Options, LibraryRuns) {
 }
 
 TEST(Options, Check) {
-  const Options one = ParseOptions({"check", "inn", "7707083893"});
-  EXPECT_EQ(one.mode, Mode::Check);
-  EXPECT_EQ(one.checkKind, "inn");
-  EXPECT_EQ(one.checkValue, "7707083893");
-  EXPECT_EQ(one.checkSecond, "");
-  const Options two = ParseOptions({"check", "ks", "30101810400000000225", "044525225"});
-  EXPECT_EQ(two.checkSecond, "044525225");
+  struct Case {
+    Args args;
+    std::string kind, value, second;
+    bool byRules;
+    std::string library;
+    std::uint32_t timeout;
+    bool inProcess;
+  };
+  const Case cases[] = {
+      {{"check", "inn", "7707083893"}, "inn", "7707083893", "", false, "", 10, false},
+      {{"check", "ks", "30101810400000000225", "044525225"}, "ks", "30101810400000000225", "044525225", false, "",
+       10, false},
+      {{"check", "--rules", "inn", "1"}, "inn", "1", "", true, "", 10, false},
+      {{"check", "--library", "v.dll", "--timeout", "3", "inn", "1"}, "inn", "1", "", false, "v.dll", 3, false},
+      {{"check", "--in-process", "inn", "1"}, "inn", "1", "", false, "", 10, true},
+      {{"check", "inn", "-1", "--rules"}, "inn", "-1", "--rules", false, "", 10, false},  // options come first
+      {{"check", "--", "--odd", "-1"}, "--odd", "-1", "", false, "", 10, false},
+  };
+  for (const Case& c : cases) {
+    const Options o = ParseOptions(c.args);
+    EXPECT_EQ(o.mode, Mode::Check);
+    EXPECT_EQ(o.checkKind, c.kind);
+    EXPECT_EQ(o.checkValue, c.value);
+    EXPECT_EQ(o.checkSecond, c.second);
+    EXPECT_EQ(o.checkByRules, c.byRules);
+    EXPECT_EQ(o.library, c.library);
+    EXPECT_EQ(o.timeoutSeconds, c.timeout);
+    EXPECT_EQ(o.inProcess, c.inProcess);
+  }
+  EXPECT_TRUE(ParseOptions({"--quiet", "c.tsv"}).quiet);
+  EXPECT_FALSE(ParseOptions({"c.tsv"}).quiet);
 }
 
 TEST(Options, RefusedForms) {
@@ -98,7 +125,7 @@ TEST(Options, RefusedForms) {
       {{"a.tsv", "b.tsv"}, "more than one corpus given"},
       {{"--rules", "--library", "v.dll", "c.tsv"}, "--rules takes neither --library nor --against-rules"},
       {{"--rules", "--against-rules"}, "--rules takes neither --library nor --against-rules"},
-      {{"--seed", "1", "c.tsv"}, "--seed and --count belong to --against-rules"},
+      {{"--seed", "1", "c.tsv"}, "--seed and --count belong to --against-rules and --against-library"},
       {{"--against-rules", "--seed"}, "--seed needs a value"},
       {{"--against-rules", "--seed", "-1"}, "--seed needs a decimal number, not \"-1\""},
       {{"--against-rules", "--seed", "18446744073709551616"}, "--seed 18446744073709551616 is too large"},
@@ -114,12 +141,24 @@ TEST(Options, RefusedForms) {
       {{"--timeout", "1.5", "c.tsv"}, "--timeout needs a decimal number, not \"1.5\""},
       {{"--in-process", "-j", "2", "c.tsv"}, "--in-process runs no workers: -j and --timeout do not apply"},
       {{"--in-process", "--timeout", "5", "c.tsv"}, "--in-process runs no workers: -j and --timeout do not apply"},
-      {{"--rules", "-j", "2", "c.tsv"}, "-j, --timeout and --in-process belong to library runs"},
-      {{"--rules", "--in-process", "c.tsv"}, "-j, --timeout and --in-process belong to library runs"},
+      {{"--rules", "-j", "2", "c.tsv"}, "-j, --timeout, --in-process and --profile belong to library runs"},
+      {{"--rules", "--in-process", "c.tsv"}, "-j, --timeout, --in-process and --profile belong to library runs"},
+      {{"--rules", "--profile", "c.tsv"}, "-j, --timeout, --in-process and --profile belong to library runs"},
       {{"--junit", "", "c.tsv"}, "--junit needs a file name"},
       {{"--junit", "r", "--json", "r", "c.tsv"}, "--junit and --json name the same file"},
       {{"check", "inn"}, "check needs KIND VALUE [SECOND]"},
       {{"check", "ks", "1", "2", "3"}, "check needs KIND VALUE [SECOND]"},
+      {{"check", "--rules", "--library", "v.dll", "inn", "1"}, "check --rules asks no library"},
+      {{"check", "-j", "2", "inn", "1"}, "check takes --rules, --library, --timeout or --in-process, not -j"},
+      {{"check", "--in-process", "--timeout", "2", "inn", "1"},
+       "--in-process runs no workers: -j and --timeout do not apply"},
+      {{"--against-library"}, "--against-library needs a value"},
+      {{"--against-library", "", "c.tsv"}, "--against-library needs a path"},
+      {{"--against-library", "o.dll", "--against-rules"},
+       "--against-library compares two libraries: no --rules or --against-rules with it"},
+      {{"--against-library", "o.dll", "--rules", "c.tsv"},
+       "--against-library compares two libraries: no --rules or --against-rules with it"},
+      {{"--version", "c.tsv"}, "unknown option --version"},
   };
   for (const Case& c : cases) {
     try {

@@ -4,6 +4,7 @@
 // character boundary.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,58 @@ TEST(WorkerProtocol, LongTextsAreCutAtACharacterBoundary) {
     CopyText(c.text, field);
     EXPECT_EQ(std::string(field), c.text.substr(0, c.kept)) << c.text.size();
   }
+}
+
+// The run reads a worker's block without trusting it: what no worker
+// writes makes the batch's verdicts unusable, said in words, and nothing
+// outside the block is read (ASan on the host, the fuzz target).
+TEST(WorkerProtocol, ABlockIsReadWithoutTrustingIt) {
+  struct Case {
+    const char* what;
+    void (*damage)(WorkerBlock&);  // done to a block that holds three sound verdicts
+    std::string damageText;        // empty: the three verdicts read back
+  };
+  const Case cases[] = {
+      {"sound", [](WorkerBlock&) {}, ""},
+      {"more done than the batch holds", [](WorkerBlock& b) { b.completed.store(4); },
+       "counts beyond the batch (4 done, at 0, of 3)"},
+      {"at an input beyond the batch", [](WorkerBlock& b) { b.running.store(4); },
+       "counts beyond the batch (3 done, at 4, of 3)"},
+      {"a verdict byte of no verdict", [](WorkerBlock& b) { b.verdicts[1] = 0xFF; }, "verdict byte 255 for input 2"},
+      {"a hang is the run's to say", [](WorkerBlock& b) { b.verdicts[0] = static_cast<unsigned char>(Verdict::Kind::Hang); },
+       "verdict byte 3 for input 1"},
+      {"a fault text without its end", [](WorkerBlock& b) { std::memset(b.faultTexts[2], 'x', kFaultTextBytes); },
+       "a text without its end for input 3"},
+      {"a fault text that is not UTF-8", [](WorkerBlock& b) { b.faultTexts[2][3] = '\xC0'; },
+       "a text that is not UTF-8 for input 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto block = std::make_unique<WorkerBlock>();
+    StoreVerdict(*block, 0, Verdict::Of(true));
+    StoreVerdict(*block, 1, Verdict::Of(false));
+    StoreVerdict(*block, 2, Verdict::Fault("Access violation"));
+    block->completed.store(3);
+    c.damage(*block);
+    const BlockReading reading = ReadBlock(*block, 3);
+    EXPECT_EQ(reading.damage, c.damageText);
+    if (c.damageText.empty()) {
+      ASSERT_EQ(reading.verdicts.size(), 3u);
+      EXPECT_EQ(reading.verdicts[0].kind, Verdict::Kind::Valid);
+      EXPECT_EQ(reading.verdicts[1].kind, Verdict::Kind::Invalid);
+      EXPECT_EQ(reading.verdicts[2].faultText, "Access violation");
+    } else {
+      EXPECT_TRUE(reading.verdicts.empty());
+    }
+  }
+  // The text a worker leaves when it ends is read within its room too.
+  auto block = std::make_unique<WorkerBlock>();
+  EXPECT_EQ(ReadEndText(*block), "") << "nothing said";
+  CopyText("unhandled exception: Stack overflow", block->endText);
+  block->endTextSet.store(1);
+  EXPECT_EQ(ReadEndText(*block), "unhandled exception: Stack overflow");
+  std::memset(block->endText, 'x', kFaultTextBytes);
+  EXPECT_EQ(ReadEndText(*block), "the worker's shared block is damaged: a text without its end");
 }
 
 }  // namespace
