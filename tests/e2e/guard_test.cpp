@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,19 +142,25 @@ TEST(Guard, WhateverTheLibraryLeavesUnhandledIsReportedAndTheWindowKeepsChecking
       {L"freestring", L"Button4", {L"Access violation at address ", L" in module 'Vrifax.dll'"},
        1, "the library freed its second string, then faulted"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    const std::wstring dir = ProductWith(c.fixture, c.fixture);
+  // The rows of one fixture share one program: each row's faults, then
+  // the OKPO check, which every fixture answers valid, then the close.
+  for (std::size_t first = 0, end = 0; first < std::size(cases); first = end) {
+    const std::wstring fixture = cases[first].fixture;
+    SCOPED_TRACE(e2e::Utf8(fixture));
+    const std::wstring dir = ProductWith(fixture, fixture);
     Session s = Session::Start(dir + L"\\Tessarin.exe", dir);
     FillFields(s);
-    for (int click = 1; click <= c.clicks; ++click) {
-      SCOPED_TRACE("click " + std::to_string(click));
-      ExpectFaultOnClick(
-          s, c.failing,
-          e2e::Utf8(c.fixture) + "-" + e2e::Utf8(c.failing) + "-" + std::to_string(click), c.parts);
+    for (end = first; end < std::size(cases) && cases[end].fixture == fixture; ++end) {
+      const Case& c = cases[end];
+      SCOPED_TRACE(c.reason);
+      for (int click = 1; click <= c.clicks; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click));
+        ExpectFaultOnClick(
+            s, c.failing,
+            e2e::Utf8(c.fixture) + "-" + e2e::Utf8(c.failing) + "-" + std::to_string(click), c.parts);
+      }
     }
     ASSERT_TRUE(s.Running());
-    // The OKPO check of every fixture answers valid.
     ExpectValidOnClick(s, L"Button5");
     EXPECT_EQ(s.Close(), 0u);
   }
