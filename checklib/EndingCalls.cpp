@@ -461,12 +461,16 @@ int RedirectImports(const Image& image) {
     for (std::size_t i = 0; slots && slots[i].u1.Function != 0; ++i) {
       void** slot = reinterpret_cast<void**>(&slots[i].u1.Function);
       int row = -1;
-      if (names && names[i].u1.AddressOfData != 0 && !IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) {
+      const bool byName =
+          names && names[i].u1.AddressOfData != 0 && !IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal);
+      if (byName) {
         const char* name = image.Text(static_cast<DWORD>(names[i].u1.AddressOfData) +
                                       offsetof(IMAGE_IMPORT_BY_NAME, Name));
         if (name) row = RowNamed(family, name);
+      } else {
+        // Asks the module for each row's address: only for slots without a name.
+        row = RowAt(family, module, *slot);
       }
-      if (row < 0) row = RowAt(family, module, *slot);
       if (row >= 0 && Redirect(slot, row, *slot)) ++changed;
     }
   }
