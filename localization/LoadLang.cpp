@@ -20,23 +20,10 @@ struct CaptionRow {
   int control;
 };
 
-// Applied in this order.
+// The captions of the window, its pages and the controls outside the check
+// groups.
 constexpr CaptionRow kCaptionTable[] = {
     {TextKey::MainFormCaption, kFormParent},
-    {TextKey::CheckInn, ID_gbCheckINN},
-    {TextKey::CheckPension, ID_gbCheckPU},
-    {TextKey::CheckSettlementAccount, ID_gbRasSchet},
-    {TextKey::CheckCorrespondentAccount, ID_gbCorSchet},
-    {TextKey::CheckOkpo, ID_gbCheckOKPO},
-    {TextKey::CheckOgrn, ID_gbCheckORGN},
-    {TextKey::CheckButton, ID_Button1},
-    {TextKey::CheckButton, ID_Button2},
-    {TextKey::CheckButton, ID_Button3},
-    {TextKey::CheckButton, ID_Button4},
-    {TextKey::CheckButton, ID_Button5},
-    {TextKey::CheckButton, ID_Button7},
-    {TextKey::CheckButton, ID_Button8},
-    {TextKey::CheckSettlementAccount, ID_gbRachSchetUkr},
     {TextKey::Exit, ID_Button6},
     {TextKey::Help, ID_Button9},
     {TextKey::Russia, ID_tsRus},
@@ -52,10 +39,16 @@ constexpr CaptionRow kCaptionTable[] = {
     {TextKey::BankBic, ID_Label2},
     {TextKey::BankBic, ID_Label9},
     {TextKey::Options, ID_tsOptions},
-    {TextKey::CheckButton, ID_Button10},
-    {TextKey::CheckEgn, ID_GroupBox1},
 };
-static_assert(sizeof(kCaptionTable) / sizeof(kCaptionTable[0]) == 32, "32 captions");
+
+// The captions of each check group (resources/ControlIds.h): its box's and
+// its button's.
+constexpr CaptionRow kCheckGroupCaptions[] = {
+#define CHECK_GROUP_CAPTIONS(check, group, button, firstEdit, secondEdit, caption, box) \
+  {TextKey::caption, group}, {TextKey::CheckButton, button},
+    TESSARIN_CHECK_GROUPS(CHECK_GROUP_CAPTIONS)
+#undef CHECK_GROUP_CAPTIONS
+};
 
 // The web link by the committed value of the language box, compared with
 // letter case in this order. The product's site is not published yet: the
@@ -85,6 +78,14 @@ void ApplyCaption(TForm& form, const CaptionRow& row, const std::wstring& text) 
   if (control != nullptr && control->Caption() != text) control->SetCaption(text);
 }
 
+// Sets the captions of a table from the current language.
+template <std::size_t N>
+void ApplyCaptions(TForm& form, const CaptionRow (&table)[N]) {
+  for (const CaptionRow& row : table) {
+    ApplyCaption(form, row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
+  }
+}
+
 // Returns the address for the committed value.
 const wchar_t* LinkFor(const std::wstring& committed) {
   for (const LinkRow& row : kLinkTable) {
@@ -99,9 +100,8 @@ void LoadLanguage(TForm& form, const TComboBox& languageBox, TControl& link) {
   // The result is not examined: a text that names no installed language
   // leaves the current language as it was.
   static_cast<void>(SetCurrentLang(ToU16(languageBox.Text())));
-  for (const CaptionRow& row : kCaptionTable) {
-    ApplyCaption(form, row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
-  }
+  ApplyCaptions(form, kCaptionTable);
+  ApplyCaptions(form, kCheckGroupCaptions);
   const std::wstring address = LinkFor(languageBox.CommittedValue());
   if (link.Caption() != address) link.SetCaption(address);
 }
