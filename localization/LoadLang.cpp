@@ -34,7 +34,7 @@ constexpr CaptionRow kCaptionTable[] = {
     {TextKey::CheckerSettlementAccount, ID_Label4},
     {TextKey::CheckerCorrespondentAccount, ID_Label5},
     {TextKey::CheckerOkpo, ID_Label6},
-    {TextKey::CheckerSettlementAccountShort, ID_Label7},
+    {TextKey::CheckerPension, ID_Label7},
     {TextKey::BankBic, ID_Label1},
     {TextKey::BankBic, ID_Label2},
     {TextKey::BankBic, ID_Label9},
