@@ -52,7 +52,9 @@ void OpenHelp(HelpPlace place) {
 
 }  // namespace
 
-TForm1::TForm1() : TForm(kMainWindowClass, kMainLayout, kMainLayoutCount) {
+TForm1::TForm1()
+    : TForm(FormDescription{kMainWindowClass, kFormCaption, kFormClientWidth, kFormClientHeight,
+                            kTabStripHeight, kMainLayout, kMainLayoutCount}) {
   XPManifest1 = Own(std::make_unique<TXPManifest>());
 #define PUBLISH(name, kind) Publish(#name, name);
   TESSARIN_MAIN_CONTROLS(PUBLISH)
