@@ -20,10 +20,21 @@ struct CaptionRow {
   int control;
 };
 
-// The captions of the window, its pages and the controls outside the check
-// groups.
+// Applied in this order: the window's title, the check groups' boxes, their
+// buttons, then the pages and the controls outside the check groups.
+constexpr CaptionRow kTitleCaption[] = {{TextKey::MainFormCaption, kFormParent}};
+
+// The captions of the check groups (resources/ControlIds.h): every group's
+// box, then every group's button.
+constexpr CaptionRow kCheckGroupCaptions[] = {
+#define CHECK_GROUP_BOX(check, group, button, firstEdit, secondEdit, caption, box) {TextKey::caption, group},
+#define CHECK_GROUP_BUTTON(check, group, button, firstEdit, secondEdit, caption, box) {TextKey::CheckButton, button},
+    TESSARIN_CHECK_GROUPS(CHECK_GROUP_BOX) TESSARIN_CHECK_GROUPS(CHECK_GROUP_BUTTON)
+#undef CHECK_GROUP_BUTTON
+#undef CHECK_GROUP_BOX
+};
+
 constexpr CaptionRow kCaptionTable[] = {
-    {TextKey::MainFormCaption, kFormParent},
     {TextKey::Exit, ID_Button6},
     {TextKey::Help, ID_Button9},
     {TextKey::Russia, ID_tsRus},
@@ -39,15 +50,6 @@ constexpr CaptionRow kCaptionTable[] = {
     {TextKey::BankBic, ID_Label2},
     {TextKey::BankBic, ID_Label9},
     {TextKey::Options, ID_tsOptions},
-};
-
-// The captions of each check group (resources/ControlIds.h): its box's and
-// its button's.
-constexpr CaptionRow kCheckGroupCaptions[] = {
-#define CHECK_GROUP_CAPTIONS(check, group, button, firstEdit, secondEdit, caption, box) \
-  {TextKey::caption, group}, {TextKey::CheckButton, button},
-    TESSARIN_CHECK_GROUPS(CHECK_GROUP_CAPTIONS)
-#undef CHECK_GROUP_CAPTIONS
 };
 
 // The web link by the committed value of the language box, compared with
@@ -100,8 +102,9 @@ void LoadLanguage(TForm& form, const TComboBox& languageBox, TControl& link) {
   // The result is not examined: a text that names no installed language
   // leaves the current language as it was.
   static_cast<void>(SetCurrentLang(ToU16(languageBox.Text())));
-  ApplyCaptions(form, kCaptionTable);
+  ApplyCaptions(form, kTitleCaption);
   ApplyCaptions(form, kCheckGroupCaptions);
+  ApplyCaptions(form, kCaptionTable);
   const std::wstring address = LinkFor(languageBox.CommittedValue());
   if (link.Caption() != address) link.SetCaption(address);
 }
