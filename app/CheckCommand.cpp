@@ -3,6 +3,8 @@
 // release.
 #include "app/CheckCommand.h"
 
+#include <iterator>
+
 #include "app/VerdictDialogs.h"
 #include "checklib/CheckLibrary.h"
 #include "checklib/CountedString.h"
@@ -12,16 +14,14 @@
 #include "platform/WideText.h"
 #include "resources/ControlIds.h"
 
-constexpr CheckCommandRow kCheckCommands[kCheckCount] = {
-    {CheckOrdinal::INN, ID_Button1, ID_Edit1, 0, VerdictBox::PlainDialog},
-    {CheckOrdinal::PensionNumber, ID_Button2, ID_Edit2, 0, VerdictBox::PlainDialog},
-    {CheckOrdinal::SettlementAccount, ID_Button3, ID_Edit3, ID_Edit6, VerdictBox::PlainDialog},
-    {CheckOrdinal::CorrAccount, ID_Button4, ID_Edit4, ID_Edit7, VerdictBox::PlainDialog},
-    {CheckOrdinal::OKPO, ID_Button5, ID_Edit5, 0, VerdictBox::PlainDialog},
-    {CheckOrdinal::OGRN, ID_Button7, ID_Edit8, 0, VerdictBox::PlainDialog},
-    {CheckOrdinal::UkrAccount, ID_Button8, ID_Edit9, ID_Edit10, VerdictBox::PlainDialog},
-    {CheckOrdinal::EGN, ID_Button10, ID_Edit11, 0, VerdictBox::ReportBox},
+// Made from the check groups of the window (resources/ControlIds.h).
+constexpr CheckCommandRow kCheckCommands[] = {
+#define CHECK_COMMAND_ROW(check, group, button, firstEdit, secondEdit, caption, box) \
+  {CheckOrdinal::check, button, firstEdit, secondEdit, VerdictBox::box},
+    TESSARIN_CHECK_GROUPS(CHECK_COMMAND_ROW)
+#undef CHECK_COMMAND_ROW
 };
+static_assert(std::size(kCheckCommands) == kCheckCount, "one check group per entry point");
 
 // Returns whether row i of the command table is the command of entry point
 // i, with a second field exactly when the check takes two.

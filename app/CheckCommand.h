@@ -1,9 +1,7 @@
 // The eight check commands of the main window: the command table and the
 // one routine that runs a command against the check library Vrifax.dll.
 //
-//   void TForm1::Button1Click(TObject*) {
-//     RunCheckCommand(Handle, CheckCommandFor(ID_Button1), Application->Title);
-//   }
+//   RunCheckCommand(Handle(), CheckCommandFor(ID_Button1), title);
 //
 // Windows only.
 #pragma once
@@ -27,7 +25,8 @@ struct CheckCommandRow {
   VerdictBox box;
 };
 
-// The command table: one row per entry point, in the list's order.
+// The command table: one row per entry point, in the list's order, made
+// from the window's check groups (resources/ControlIds.h).
 extern const CheckCommandRow kCheckCommands[kCheckCount];
 
 // Returns the row of the command bound to the button; raises EError for a

@@ -10,6 +10,7 @@
 #include "controls/Application.h"
 #include "localization/LoadLang.h"
 #include "localization/uLocalize.h"
+#include "platform/Errors.h"
 #include "resources/Layout.h"
 #include "settings/LangSetting.h"
 
@@ -51,38 +52,30 @@ void OpenHelp(HelpPlace place) {
 
 }  // namespace
 
-TForm1::TForm1() : TForm(kMainWindowClass, kMainLayout, kMainLayoutCount) {
+TForm1::TForm1()
+    : TForm(FormDescription{kMainWindowClass, kFormCaption, kFormClientWidth, kFormClientHeight,
+                            kTabStripHeight, kMainLayout, kMainLayoutCount}) {
   XPManifest1 = Own(std::make_unique<TXPManifest>());
 #define PUBLISH(name, kind) Publish(#name, name);
   TESSARIN_MAIN_CONTROLS(PUBLISH)
 #undef PUBLISH
 #define HANDLER(name) Handler(#name, [this](TObject* sender) { name(sender); })
-  HANDLER(Button1Click); HANDLER(Button2Click); HANDLER(Button3Click); HANDLER(Button4Click);
-  HANDLER(Button5Click); HANDLER(Button6Click); HANDLER(Button7Click); HANDLER(Button8Click);
-  HANDLER(Button9Click); HANDLER(Button10Click); HANDLER(Label8Click);
+  HANDLER(Button6Click); HANDLER(Button9Click); HANDLER(Label8Click);
   HANDLER(CmbBxLangPropertiesChange);
 #undef HANDLER
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   // F1 opens the help at the section of the page that is showing.
   OnHelpKey = [this](TObject*) { OpenHelp(HelpPlaceOfPage(pc->ActivePageIndex())); };
-  // Enter in a field of a check group runs the group's check.
+  // Each check button runs its row of the command table, under the handler
+  // name its layout row gives; Enter in a field of the group does the same.
   for (const CheckCommandRow& row : kCheckCommands) {
+    const LayoutRow* button = FindLayoutRow(row.buttonId);
+    if (button == nullptr || button->handler == nullptr) throw EError(u"A check button has no click handler");
+    Handler(button->handler, [this, &row](TObject*) { RunCheckCommand(Handle(), row, Application->Title()); });
     EnterClicks(row.firstEditId, row.buttonId);
     if (row.secondEditId != 0) EnterClicks(row.secondEditId, row.buttonId);
   }
 }
-
-// The check commands: each runs its row of the check command table.
-#define CHECK_COMMAND(id) RunCheckCommand(Handle(), CheckCommandFor(id), Application->Title())
-
-void TForm1::Button1Click(TObject*) { CHECK_COMMAND(ID_Button1); }
-void TForm1::Button2Click(TObject*) { CHECK_COMMAND(ID_Button2); }
-void TForm1::Button3Click(TObject*) { CHECK_COMMAND(ID_Button3); }
-void TForm1::Button4Click(TObject*) { CHECK_COMMAND(ID_Button4); }
-void TForm1::Button5Click(TObject*) { CHECK_COMMAND(ID_Button5); }
-void TForm1::Button7Click(TObject*) { CHECK_COMMAND(ID_Button7); }
-void TForm1::Button8Click(TObject*) { CHECK_COMMAND(ID_Button8); }
-void TForm1::Button10Click(TObject*) { CHECK_COMMAND(ID_Button10); }
 
 void TForm1::Button6Click(TObject*) { Close(); }
 

@@ -1,6 +1,6 @@
 // The main window TForm1: one member per component of the window (the
 // manifest, then the named controls of resources/ControlIds.h) and its
-// thirteen event handlers.
+// event handlers other than the check commands'.
 //
 //   Application->CreateForm(&Form1);
 //   Form1->Edit1->Text();
@@ -20,16 +20,10 @@ class TForm1 : public TForm {
   TESSARIN_MAIN_CONTROLS(TESSARIN_MEMBER)
 #undef TESSARIN_MEMBER
 
-  void Button1Click(TObject* Sender);
-  void Button2Click(TObject* Sender);
-  void Button3Click(TObject* Sender);
-  void Button4Click(TObject* Sender);
-  void Button5Click(TObject* Sender);
+  // The check buttons' handlers are made from the command table
+  // (app/CheckCommand.h); these are the others.
   void Button6Click(TObject* Sender);
-  void Button7Click(TObject* Sender);
-  void Button8Click(TObject* Sender);
   void Button9Click(TObject* Sender);
-  void Button10Click(TObject* Sender);
   void Label8Click(TObject* Sender);
   void FormCreate(TObject* Sender);
   void CmbBxLangPropertiesChange(TObject* Sender);

@@ -195,7 +195,7 @@ void SetUpShippedLanguages() {
   const fs::path dir = BenchFiles().dir / "exe";
   fs::create_directories(dir / "lang");
   for (const char* name : {"English", "Russian"})
-    fs::copy_file(fs::path(TESSARIN_LANG_SOURCE_DIR) / (std::string(name) + ".lng"), dir / "lang" / (std::string(name) + ".lng"),
+    fs::copy_file(fs::path(TESSARIN_LANG_DIR) / (std::string(name) + ".lng"), dir / "lang" / (std::string(name) + ".lng"),
                   fs::copy_options::overwrite_existing);
   platform::SetExecutableDirectoryForTesting(U16Path((dir / "").string()));
   KeepLangFilesOpen = true;

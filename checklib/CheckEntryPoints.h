@@ -1,14 +1,18 @@
 /* The one list of the check library's entry points, in the order of the
- * main window's check commands. Everything that names the checks is made
- * from it: the ordinals and the table of checklib/VrifaxApi.h, the
- * program's command table, vrifax-run's kinds, the assertions of the
- * library's exports and the test check libraries (C, hence a macro list).
+ * main window's check commands. Made from it: the ordinals and the table
+ * of checklib/VrifaxApi.h, the library's .def (by the build,
+ * cmake/CheckEntryPoints.cmake), the declarations and one-line definitions
+ * of its entry points (vrifax/Exports.*), vrifax-run's kinds, and the test
+ * check libraries' entry points. Checked against it at compile time: the
+ * command table (made from the window's check groups,
+ * resources/ControlIds.h) and the tests' table of samples (C, hence a
+ * macro list).
  *
  *   #define NAME(id, ordinal, entry, kind, fields, rule) #entry,
  *   const char* names[] = {VRIFAX_CHECKS(NAME)};   // "IsValidINN", ...
  *
  * Columns: the ordinal's name in CheckOrdinal; the ordinal; the entry
- * point's name (Vrifax.def exports it by that ordinal, without a name);
+ * point's name (the .def exports it by that ordinal, without a name);
  * the kind as a vrifax-run corpus writes it; the number of text
  * arguments (1, or 2 when the second is the bank code); the reference rule
  * in vrifax/Rules.h (namespace vrifax), named only where that header is

@@ -142,6 +142,12 @@ void TApplication::ActivateMainForm() {
 
 void TApplication::HandleException(const std::exception_ptr& e) { ShowException(e); }
 
+void TApplication::BecomeMainForm(TForm& form) {
+  mainForm_ = &form;
+  form.OnClose = [](TObject*) { PostQuitMessage(0); };
+  form.OnMinimize = [this](TObject*) { Minimize(); };
+}
+
 void ShowKeptCallbackError() noexcept {
   if (const std::exception_ptr kept = TakeCallbackError()) ShowException(kept);
 }

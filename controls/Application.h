@@ -44,12 +44,12 @@ class TApplication : public WindowBase<TApplication> {
     auto form = std::make_unique<T>();
     *ref = form.get();
     try {
-      form->Create();
+      form->Create(FormOwner{hwnd_.get(), icon_, smallIcon_});
     } catch (...) {
       *ref = nullptr;
       throw;
     }
-    if (mainForm_ == nullptr) mainForm_ = form.get();
+    if (mainForm_ == nullptr) BecomeMainForm(*form);
     forms_.push_back(std::move(form));
   }
 
@@ -64,6 +64,9 @@ class TApplication : public WindowBase<TApplication> {
 
  private:
   void AttachWindow(HWND hwnd) { hwnd_.reset(hwnd); }
+  // Makes form the main form: its close ends the program, its minimise
+  // minimises the application.
+  void BecomeMainForm(TForm& form);
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   // Initialises the common controls, loads the icon, creates the window.
   void CreateHandle();
@@ -82,3 +85,8 @@ class TApplication : public WindowBase<TApplication> {
 
 // The application object, set while it exists.
 extern TApplication* Application;
+
+// Shows, by the default display, the error that a callback of ours kept
+// while a system call ran it, if there is one (the message loop calls it
+// after each message).
+void ShowKeptCallbackError() noexcept;

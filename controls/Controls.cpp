@@ -310,13 +310,8 @@ void TEdit::Create(const CreateContext& ctx) {
   CreateWindowOf(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
                  ctx);
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // 0: the largest length, no limit of ours
-  previous_ = HookWindowProc(hwnd_, &TEdit::Proc, this);
+  previous_ = HookWindowProc(hwnd_, &Subclass<&TEdit::HandleMessage>, this);
   if (previous_ == nullptr) ThrowCreateFailed(Row().name);
-}
-
-LRESULT CALLBACK TEdit::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  auto* self = reinterpret_cast<TEdit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  return Guarded([&] { return self->HandleMessage(hwnd, msg, wp, lp); }, LRESULT{0});
 }
 
 LRESULT TEdit::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -368,18 +363,13 @@ void TComboBox::Create(const CreateContext& ctx) {
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   if (!GetComboBoxInfo(hwnd_, &info) || info.hwndItem == nullptr) ThrowCreateFailed(Row().name);
-  editPrevious_ = HookWindowProc(info.hwndItem, &TComboBox::EditProc, this);
+  editPrevious_ = HookWindowProc(info.hwndItem, &Subclass<&TComboBox::EditMessage>, this);
   if (editPrevious_ == nullptr) ThrowCreateFailed(Row().name);
 }
 
-LRESULT CALLBACK TComboBox::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  auto* self = reinterpret_cast<TComboBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  return Guarded(
-      [&] {
-        if (msg == WM_KEYDOWN && wp == VK_RETURN) self->Commit();  // Enter validates the typed text
-        return CallPreviousProc(self->editPrevious_, hwnd, msg, wp, lp);
-      },
-      LRESULT{0});
+LRESULT TComboBox::EditMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN && wp == VK_RETURN) Commit();  // Enter validates the typed text
+  return CallPreviousProc(editPrevious_, hwnd, msg, wp, lp);
 }
 
 void TComboBox::Command(WORD code) {

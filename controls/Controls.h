@@ -184,14 +184,13 @@ class TLinkLabel : public TLabel {
 
 // Single-line edit that selects its whole text when it receives the focus
 // other than by a mouse click.
-class TEdit : public TControl {
+class TEdit : public TControl, public WindowBase<TEdit> {
  public:
   using TControl::TControl;
   void Create(const CreateContext& ctx) override;
   std::wstring Text() const { return Caption(); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   WNDPROC previous_ = nullptr;
   bool mouseDown_ = false;
@@ -217,7 +216,7 @@ class TButton : public TControl {
 //   text once the handler has returned;
 // - a pick or SetText of the text already shown raises nothing.
 // The list keeps the order and the repeats of AddItem; eight rows drop down.
-class TComboBox : public TControl {
+class TComboBox : public TControl, public WindowBase<TComboBox> {
  public:
   using TControl::TControl;
   void Create(const CreateContext& ctx) override;
@@ -237,7 +236,8 @@ class TComboBox : public TControl {
   TNotifyEvent OnChange;
 
  private:
-  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+  // Every message of the combo box's edit field.
+  LRESULT EditMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void Picked();
   void Edited();
   // Puts text into the field without the field's own notification.

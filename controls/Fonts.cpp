@@ -81,7 +81,7 @@ FormFonts MakeFormFonts() {
   // One screen device context serves every measurement (each costs a round
   // trip to the window system), and the font asked for is kept when the
   // system gives its face.
-  ScreenDC dc;
+  const ScreenDC dc(GetDC(nullptr));
   const int dpi = ScreenDpi(dc.get());
   const LOGFONTW lf = WindowFont(dpi);
   HFONT requested = CreateFontIndirectW(&lf);

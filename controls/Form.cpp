@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 
-#include "controls/Application.h"
 #include "controls/TabOrder.h"
 #include "platform/Errors.h"
 #include "platform/WideText.h"
@@ -28,8 +27,8 @@ Point CentredPlace(int width, int height) {
 
 }  // namespace
 
-TForm::TForm(const wchar_t* className, const LayoutRow* rows, std::size_t count)
-    : className_(className), rows_(rows), count_(count) {}
+TForm::TForm(const FormDescription& description)
+    : description_(description), rows_(description.rows), count_(description.count) {}
 
 TForm::~TForm() {
   hwnd_.reset();  // children go with the window, before their objects
@@ -52,21 +51,20 @@ void TForm::Handler(const char* name, TNotifyEvent fn) {
   handlers_.push_back({name, std::move(fn)});
 }
 
-void TForm::Create() {
-  RegisterClassOnce();
+void TForm::Create(const FormOwner& owner) {
+  RegisterClassOnce(owner);
   fonts_ = MakeFormFonts();
   const Rect client = ClientSize();
   RECT frame{0, 0, client.width, client.height};
   if (!AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle)) {
     throw EError(u"Cannot compute the window frame");
   }
-  const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
   // Created where the first show places it, so that the show need not move
   // a window of the window system's (a round trip to the display).
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   const Point at = CentredPlace(width, height);
-  const HWND hwnd = CreateWindowExW(kFormExStyle, className_, AsWideCaption(), kFormStyle, at.x, at.y,
-                                    width, height, owner, nullptr, Instance(), this);
+  const HWND hwnd = CreateWindowExW(kFormExStyle, description_.className, AsWideCaption(), kFormStyle, at.x,
+                                    at.y, width, height, owner.window, nullptr, Instance(), this);
   if (hwnd == nullptr) throw EError(u"Cannot create the main window");
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window.get()), FALSE);
   BuildControls();
@@ -76,27 +74,27 @@ void TForm::Create() {
 }
 
 const wchar_t* TForm::AsWideCaption() const {
-  return reinterpret_cast<const wchar_t*>(kFormCaption);
+  return reinterpret_cast<const wchar_t*>(description_.caption);
 }
 
-void TForm::RegisterClassOnce() {
+void TForm::RegisterClassOnce(const FormOwner& owner) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(Instance(), className_, &wc)) return;
+  if (GetClassInfoExW(Instance(), description_.className, &wc)) return;
   wc = WNDCLASSEXW{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = &TForm::Proc;
   wc.hInstance = Instance();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = Application != nullptr ? Application->Icon() : nullptr;
-  wc.hIconSm = Application != nullptr ? Application->SmallIcon() : nullptr;
+  wc.hIcon = owner.icon;
+  wc.hIconSm = owner.smallIcon;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = className_;
+  wc.lpszClassName = description_.className;
   if (RegisterClassExW(&wc) == 0) throw EError(u"Cannot register the main window's class");
 }
 
 Rect TForm::ClientSize() const {
-  return {0, 0, fonts_.scaler.Scale(kFormClientWidth), fonts_.scaler.Scale(kFormClientHeight)};
+  return {0, 0, fonts_.scaler.Scale(description_.clientWidth), fonts_.scaler.Scale(description_.clientHeight)};
 }
 
 std::unique_ptr<TControl> TForm::MakeControl(const LayoutRow& row) const {
@@ -146,7 +144,7 @@ void TForm::BuildControls() {
   // The first page is active at every start.
   for (auto& c : controls_) {
     if (auto* pc = dynamic_cast<TPageControl*>(c.get())) {
-      const int tabHeight = fonts_.scaler.Scale(kTabStripHeight);
+      const int tabHeight = fonts_.scaler.Scale(description_.tabStripHeight);
       SendMessageW(pc->Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, tabHeight - 4));
       pc->SetActivePageIndex(0);
     }
@@ -315,8 +313,9 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE: return OnActivate(wp, lp);
     case WM_SYSCOMMAND: return OnSysCommand(wp, lp);
     case WM_CLOSE:
-      // The main form's close ends the application; nothing asks, nothing is kept.
-      if (Application != nullptr && Application->MainForm() == this) PostQuitMessage(0);
+      // Nothing asks, nothing is kept: the owner's event (the main form's
+      // ends the application), or the window hides.
+      if (OnClose) OnClose(this);
       else ShowWindow(hwnd, SW_HIDE);
       return 0;
     default: return DefWindowProcW(hwnd, msg, wp, lp);
@@ -377,8 +376,8 @@ LRESULT TForm::OnActivate(WPARAM wp, LPARAM) {
 }
 
 LRESULT TForm::OnSysCommand(WPARAM wp, LPARAM lp) {
-  if ((wp & 0xFFF0) == SC_MINIMIZE && Application != nullptr && Application->MainForm() == this) {
-    Application->Minimize();
+  if ((wp & 0xFFF0) == SC_MINIMIZE && OnMinimize) {
+    OnMinimize(this);
     return 0;
   }
   return DefWindowProcW(hwnd_.get(), WM_SYSCOMMAND, wp, lp);

@@ -1,5 +1,8 @@
-// The form: a top-level window built from a layout table, with the
-// members and handlers its subclass publishes, and the keyboard order.
+// The form: a top-level window built from a description handed in by its
+// creator (caption, client size, layout rows), with the members and
+// handlers its subclass publishes, and the keyboard order. It knows no
+// application: its owner and icons are handed to Create, and what its close
+// and minimise do is connected by whoever owns it.
 //
 //   class TForm1 : public TForm { ... };       // publishes members, handlers
 //   Application->CreateForm(&Form1);            // builds it (Application.h)
@@ -18,12 +21,30 @@
 #include "controls/Handles.h"
 #include "controls/WindowBase.h"
 
+// What a form is built from. Sizes are design pixels at 96 dots per inch.
+struct FormDescription {
+  const wchar_t* className;
+  const char16_t* caption;
+  int clientWidth;
+  int clientHeight;
+  int tabStripHeight;  // of its page controls
+  const LayoutRow* rows;
+  std::size_t count;
+};
+
+// Whom a form belongs to: its owner window and its class's icons.
+struct FormOwner {
+  HWND window = nullptr;
+  HICON icon = nullptr;
+  HICON smallIcon = nullptr;
+};
+
 class TForm : public TObject, public WindowBase<TForm> {
   friend class WindowBase<TForm>;
 
 
  public:
-  TForm(const wchar_t* className, const LayoutRow* rows, std::size_t count);
+  explicit TForm(const FormDescription& description);
   ~TForm() override;
 
   HWND Handle() const { return hwnd_.get(); }
@@ -37,9 +58,10 @@ class TForm : public TObject, public WindowBase<TForm> {
     return dynamic_cast<T*>(Control(id));
   }
 
-  // Builds the window hidden: controls, handlers, published members, then
-  // the create handler. Throws when the window cannot be built.
-  void Create();
+  // Builds the window hidden, owned by owner: controls, handlers,
+  // published members, then the create handler. Throws when the window
+  // cannot be built.
+  void Create(const FormOwner& owner = {});
   // Shows and activates the window, placed on the desktop (first time only).
   void Show();
   // Asks the window to close (as the title bar's close button does).
@@ -59,6 +81,11 @@ class TForm : public TObject, public WindowBase<TForm> {
   TNotifyEvent OnCreate;
   // Raised by F1 wherever the focus is in the window.
   TNotifyEvent OnHelpKey;
+  // Raised by the close button and Close(); unset, the window hides.
+  TNotifyEvent OnClose;
+  // Raised by the minimise button in place of minimising; unset, the
+  // window minimises itself.
+  TNotifyEvent OnMinimize;
 
  protected:
   // Binds a handler name of the layout table to a handler.
@@ -99,7 +126,7 @@ class TForm : public TObject, public WindowBase<TForm> {
   bool OnSetCursor(WPARAM wp);
 
   const wchar_t* AsWideCaption() const;
-  void RegisterClassOnce();
+  void RegisterClassOnce(const FormOwner& owner);
   void BuildControls();
   void BindHandlers();
   void AssignPublished();
@@ -112,7 +139,7 @@ class TForm : public TObject, public WindowBase<TForm> {
   void SwitchPage(bool backwards);
   void EnsureFocusVisible();
 
-  const wchar_t* className_;
+  FormDescription description_;
   const LayoutRow* rows_;
   std::size_t count_;
   FormFonts fonts_;

@@ -16,11 +16,6 @@
 // call from any handler's catch (...), and never throws.
 void ShowException(const std::exception_ptr& e) noexcept;
 
-// Shows, by the default display, the error that a callback of ours kept
-// while a system call ran it, if there is one (the message loop calls it
-// after each message).
-void ShowKeptCallbackError() noexcept;
-
 // Runs f for a callback that a system module calls (window and subclass
 // procedures): an exception it lets escape is kept and shown once the
 // system call has returned; returns f's result, or fallback after an

@@ -1,4 +1,5 @@
-// Owning wrappers for the GDI and window handles of the component layer.
+// Owning wrappers for the GDI and window handles of the component layer
+// (platform/OwnedHandle.h), and the guard of a DC's selected object.
 //
 //   GdiObject<HFONT> font(CreateFontIndirectW(&lf));
 //   SelectObject(dc, font.get());
@@ -6,46 +7,25 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "platform/OwnedHandle.h"
 
-// Owns one GDI object (font, brush) and deletes it.
+// A GDI object (font, brush), deleted; nothing to do if that fails.
 template <class H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& o) noexcept {
-    reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { reset(); }
-  H get() const { return h_; }
-  void reset(H h = nullptr) {
-    if (h_ != nullptr) DeleteObject(h_);  // nothing to do if it fails
-    h_ = h;
-  }
-
- private:
-  H h_ = nullptr;
+struct GdiObjectTraits {
+  using Handle = H;
+  static Handle None() { return nullptr; }
+  static void Close(Handle h) noexcept { DeleteObject(h); }
 };
+template <class H>
+using GdiObject = OwnedHandle<GdiObjectTraits<H>>;
 
-// Owns a screen device context taken with GetDC(nullptr).
-class ScreenDC {
- public:
-  ScreenDC() : dc_(GetDC(nullptr)) {}
-  ScreenDC(const ScreenDC&) = delete;
-  ScreenDC& operator=(const ScreenDC&) = delete;
-  ~ScreenDC() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+// The screen's device context, taken with GetDC(nullptr).
+struct ScreenDcTraits {
+  using Handle = HDC;
+  static Handle None() { return nullptr; }
+  static void Close(Handle dc) noexcept { ReleaseDC(nullptr, dc); }
 };
+using ScreenDC = OwnedHandle<ScreenDcTraits>;
 
 // Selects an object into a DC for the lifetime of the guard.
 class SelectGuard {
@@ -62,20 +42,12 @@ class SelectGuard {
   HGDIOBJ old_;
 };
 
-// Owns a window and destroys it.
-class WindowHandle {
- public:
-  WindowHandle() = default;
-  explicit WindowHandle(HWND h) : h_(h) {}
-  WindowHandle(const WindowHandle&) = delete;
-  WindowHandle& operator=(const WindowHandle&) = delete;
-  ~WindowHandle() { reset(); }
-  HWND get() const { return h_; }
-  void reset(HWND h = nullptr) {
-    if (h_ != nullptr && IsWindow(h_)) DestroyWindow(h_);  // already gone: nothing to do
-    h_ = h;
+// A window, destroyed unless it is already gone.
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle None() { return nullptr; }
+  static void Close(Handle h) noexcept {
+    if (IsWindow(h)) DestroyWindow(h);
   }
-
- private:
-  HWND h_ = nullptr;
 };
+using WindowHandle = OwnedHandle<WindowTraits>;

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Writes the shipped language files from their readable sources.
 
-Each src/<Language>.ini (UTF-8) becomes <Language>.lng beside this script:
+Each src/<Language>.ini (UTF-8) becomes <Language>.lng in the folder the
+build names (the product's lang/; the files are made, never committed):
 UTF-16LE with the byte-order mark FF FE and CR LF line ends, as the program
 expects. The sources are checked first: the main section's keys and the
 main window's 22 text keys (read from localization/TextKeys.h) must all be
 there, spelled as the program reads them, each once, no section twice, and no key or value may begin or end
 with a space (the reader trims them).
 
-    python3 lang/make_lng.py          # write the .lng files
-    python3 lang/make_lng.py --check  # only check that they are up to date
+    python3 lang/make_lng.py OUT_DIR          # write the .lng files there
+    python3 lang/make_lng.py --check OUT_DIR  # only check that OUT_DIR holds
+                                              # exactly what the sources make
 """
 import pathlib
 import re
@@ -91,7 +93,13 @@ def encode(text):
 
 
 def main():
-    only_check = "--check" in sys.argv[1:]
+    args = sys.argv[1:]
+    only_check = "--check" in args
+    folders = [a for a in args if a != "--check"]
+    if len(folders) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    out_dir = pathlib.Path(folders[0])
     sources = sorted((HERE / "src").glob("*.ini"))
     problems, stale = [], []
     for src in sources:
@@ -100,16 +108,24 @@ def main():
         problems += found
         if found:
             continue  # a refused source writes no language file
-        out = HERE / (src.stem + ".lng")
+        out = out_dir / (src.stem + ".lng")
         data = encode(text)
         if out.exists() and out.read_bytes() == data:
+            if not only_check:
+                out.touch()  # current: the build need not run this again
             continue
         if only_check:
-            stale.append(out.name)
+            stale.append(str(out))
         else:
+            out_dir.mkdir(parents=True, exist_ok=True)
             out.write_bytes(data)
-            print("wrote", out.name)
-    for p in problems + ["%s is out of date" % s for s in stale]:
+            print("wrote", out)
+    if only_check:
+        # A file without a source would ship a language nobody maintains.
+        made = {src.stem + ".lng" for src in sources}
+        problems += ["%s has no source in lang/src" % f for f in sorted(out_dir.glob("*.lng"))
+                     if f.name not in made]
+    for p in problems + ["%s is not what its source makes" % s for s in stale]:
         print(p, file=sys.stderr)
     return 1 if problems or stale else 0
 

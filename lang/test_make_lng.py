@@ -80,12 +80,34 @@ class CheckRefuses(unittest.TestCase):
             shutil.copy(make_lng.TEXT_KEYS, root.parent / "localization" / "TextKeys.h")
             (root / "src" / "Bad.ini").write_text(
                 with_line_replaced("Exit=Close\n", "Exit=Close \n"), encoding="utf-8")
-            run = subprocess.run([sys.executable, str(root / "make_lng.py")],
+            out = pathlib.Path(tmp) / "out"
+            run = subprocess.run([sys.executable, str(root / "make_lng.py"), str(out)],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1, run.stderr)
             self.assertIn("Bad.ini", run.stderr)
             self.assertIn("edge of 'Exit'", run.stderr, "refused for its fault, not for a missing table")
-            self.assertFalse((root / "Bad.lng").exists(), "a refused source was written")
+            self.assertFalse((out / "Bad.lng").exists(), "a refused source was written")
+
+    def test_the_check_refuses_a_changed_or_foreign_file(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = pathlib.Path(tmp)
+            script = str(HERE / "make_lng.py")
+            made = subprocess.run([sys.executable, script, str(out)], capture_output=True, text=True)
+            self.assertEqual(made.returncode, 0, made.stderr)
+            run = lambda: subprocess.run([sys.executable, script, "--check", str(out)],
+                                         capture_output=True, text=True)
+            current = run()
+            self.assertEqual(current.returncode, 0, current.stderr)
+            english = out / "English.lng"
+            english.write_bytes(english.read_bytes() + "x=y\r\n".encode("utf-16-le"))
+            changed = run()
+            self.assertEqual(changed.returncode, 1)
+            self.assertIn("English.lng is not what its source makes", changed.stderr)
+            subprocess.run([sys.executable, script, str(out)], check=True, capture_output=True)
+            (out / "Klingon.lng").write_bytes(b"\xff\xfe")
+            foreign = run()
+            self.assertEqual(foreign.returncode, 1)
+            self.assertIn("Klingon.lng has no source", foreign.stderr)
 
 
 if __name__ == "__main__":

@@ -20,23 +20,21 @@ struct CaptionRow {
   int control;
 };
 
-// Applied in this order.
+// Applied in this order: the window's title, the check groups' boxes, their
+// buttons, then the pages and the controls outside the check groups.
+constexpr CaptionRow kTitleCaption[] = {{TextKey::MainFormCaption, kFormParent}};
+
+// The captions of the check groups (resources/ControlIds.h): every group's
+// box, then every group's button.
+constexpr CaptionRow kCheckGroupCaptions[] = {
+#define CHECK_GROUP_BOX(check, group, button, firstEdit, secondEdit, caption, box) {TextKey::caption, group},
+#define CHECK_GROUP_BUTTON(check, group, button, firstEdit, secondEdit, caption, box) {TextKey::CheckButton, button},
+    TESSARIN_CHECK_GROUPS(CHECK_GROUP_BOX) TESSARIN_CHECK_GROUPS(CHECK_GROUP_BUTTON)
+#undef CHECK_GROUP_BUTTON
+#undef CHECK_GROUP_BOX
+};
+
 constexpr CaptionRow kCaptionTable[] = {
-    {TextKey::MainFormCaption, kFormParent},
-    {TextKey::CheckInn, ID_gbCheckINN},
-    {TextKey::CheckPension, ID_gbCheckPU},
-    {TextKey::CheckSettlementAccount, ID_gbRasSchet},
-    {TextKey::CheckCorrespondentAccount, ID_gbCorSchet},
-    {TextKey::CheckOkpo, ID_gbCheckOKPO},
-    {TextKey::CheckOgrn, ID_gbCheckORGN},
-    {TextKey::CheckButton, ID_Button1},
-    {TextKey::CheckButton, ID_Button2},
-    {TextKey::CheckButton, ID_Button3},
-    {TextKey::CheckButton, ID_Button4},
-    {TextKey::CheckButton, ID_Button5},
-    {TextKey::CheckButton, ID_Button7},
-    {TextKey::CheckButton, ID_Button8},
-    {TextKey::CheckSettlementAccount, ID_gbRachSchetUkr},
     {TextKey::Exit, ID_Button6},
     {TextKey::Help, ID_Button9},
     {TextKey::Russia, ID_tsRus},
@@ -47,15 +45,12 @@ constexpr CaptionRow kCaptionTable[] = {
     {TextKey::CheckerSettlementAccount, ID_Label4},
     {TextKey::CheckerCorrespondentAccount, ID_Label5},
     {TextKey::CheckerOkpo, ID_Label6},
-    {TextKey::CheckerSettlementAccountShort, ID_Label7},
+    {TextKey::CheckerPension, ID_Label7},
     {TextKey::BankBic, ID_Label1},
     {TextKey::BankBic, ID_Label2},
     {TextKey::BankBic, ID_Label9},
     {TextKey::Options, ID_tsOptions},
-    {TextKey::CheckButton, ID_Button10},
-    {TextKey::CheckEgn, ID_GroupBox1},
 };
-static_assert(sizeof(kCaptionTable) / sizeof(kCaptionTable[0]) == 32, "32 captions");
 
 // The web link by the committed value of the language box, compared with
 // letter case in this order. The product's site is not published yet: the
@@ -85,6 +80,14 @@ void ApplyCaption(TForm& form, const CaptionRow& row, const std::wstring& text) 
   if (control != nullptr && control->Caption() != text) control->SetCaption(text);
 }
 
+// Sets the captions of a table from the current language.
+template <std::size_t N>
+void ApplyCaptions(TForm& form, const CaptionRow (&table)[N]) {
+  for (const CaptionRow& row : table) {
+    ApplyCaption(form, row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
+  }
+}
+
 // Returns the address for the committed value.
 const wchar_t* LinkFor(const std::wstring& committed) {
   for (const LinkRow& row : kLinkTable) {
@@ -99,9 +102,9 @@ void LoadLanguage(TForm& form, const TComboBox& languageBox, TControl& link) {
   // The result is not examined: a text that names no installed language
   // leaves the current language as it was.
   static_cast<void>(SetCurrentLang(ToU16(languageBox.Text())));
-  for (const CaptionRow& row : kCaptionTable) {
-    ApplyCaption(form, row, ToWide(GetLangString(TextKeyOf(row.text).textKey)));
-  }
+  ApplyCaptions(form, kTitleCaption);
+  ApplyCaptions(form, kCheckGroupCaptions);
+  ApplyCaptions(form, kCaptionTable);
   const std::wstring address = LinkFor(languageBox.CommittedValue());
   if (link.Caption() != address) link.SetCaption(address);
 }

@@ -5,7 +5,8 @@
 //   LoadLanguage(*Form1, *Form1->CmbBxLang, *Form1->Label8);  // in Russian
 //
 // LoadLanguage makes the box's text the current language (when it names an
-// installed one), sets the 32 captions of the caption table from the text
+// installed one), sets the captions of the caption tables (the window and
+// its pages, and each check group's box and button) from the text
 // lookup (the form's title and its controls, found by control id), and
 // sets the web link by the box's committed value. The form must have all
 // its controls created. It keeps no state of its own.

@@ -25,7 +25,7 @@
   TEXT_KEY(CheckerSettlementAccount, "String", "CheckerS_A")                           \
   TEXT_KEY(CheckerCorrespondentAccount, "String", "CheckerC_A")                        \
   TEXT_KEY(CheckerOkpo, "String", "CheckerOKPO")                                       \
-  TEXT_KEY(CheckerSettlementAccountShort, "String", "CheckerR_C")                      \
+  TEXT_KEY(CheckerPension, "String", "CheckerR_C")                                     \
   TEXT_KEY(BankBic, "String", "BIC_Bank")                                              \
   TEXT_KEY(CheckEgn, "String", "CheckEGN")                                             \
   TEXT_KEY(CheckButton, "Button", "Check")                                             \

@@ -22,7 +22,8 @@ enum class ControlKind {
 };
 
 // CONTROL(name, kind): one row per named control, in identifier order (the
-// first is 100). A new control is a row here and a row in Layout.cpp.
+// first is 100). A new control is a row here and a row in Layout.cpp; the
+// controls of a new check are also a row of TESSARIN_CHECK_GROUPS below.
 #define TESSARIN_MAIN_CONTROLS(CONTROL) \
   CONTROL(pc, PageControl)           \
   CONTROL(tsRus, Page)               \
@@ -99,6 +100,27 @@ constexpr ControlKind KindOf(int id) {
   };
   return kinds[id - ID_pc];
 }
+
+// CHECK_GROUP(check, group, button, firstEdit, secondEdit, caption, box):
+// the group of controls of each check command, one row per entry point of
+// checklib/CheckEntryPoints.h, in its order (app/CheckCommand.cpp asserts
+// both): the group box, its button, its fields (0: no second field), the
+// text key of the group's caption (localization/TextKeys.h) and where the
+// command shows its verdict (VerdictBox in app/CheckCommand.h). The command
+// table, the buttons' handlers, Enter in the fields and the captions of the
+// group and its button are all made from these rows.
+#define TESSARIN_CHECK_GROUPS(CHECK_GROUP)                                                          \
+  CHECK_GROUP(INN, ID_gbCheckINN, ID_Button1, ID_Edit1, 0, CheckInn, PlainDialog)                   \
+  CHECK_GROUP(PensionNumber, ID_gbCheckPU, ID_Button2, ID_Edit2, 0, CheckPension, PlainDialog)      \
+  CHECK_GROUP(SettlementAccount, ID_gbRasSchet, ID_Button3, ID_Edit3, ID_Edit6,                     \
+              CheckSettlementAccount, PlainDialog)                                                  \
+  CHECK_GROUP(CorrAccount, ID_gbCorSchet, ID_Button4, ID_Edit4, ID_Edit7,                           \
+              CheckCorrespondentAccount, PlainDialog)                                               \
+  CHECK_GROUP(OKPO, ID_gbCheckOKPO, ID_Button5, ID_Edit5, 0, CheckOkpo, PlainDialog)                \
+  CHECK_GROUP(OGRN, ID_gbCheckORGN, ID_Button7, ID_Edit8, 0, CheckOgrn, PlainDialog)                \
+  CHECK_GROUP(UkrAccount, ID_gbRachSchetUkr, ID_Button8, ID_Edit9, ID_Edit10,                       \
+              CheckSettlementAccount, PlainDialog)                                                  \
+  CHECK_GROUP(EGN, ID_GroupBox1, ID_Button10, ID_Edit11, 0, CheckEgn, ReportBox)
 
 // Window classes the driver looks for.
 inline constexpr wchar_t kMainWindowClass[] = L"TForm1";

@@ -2,33 +2,23 @@
 #include "settings/LangSetting.h"
 
 #include <limits>
-#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/OwnedHandle.h"
 #include "platform/WideText.h"
 #include "settings/RegistryText.h"
 
 namespace {
 
-// Owns an open registry key and closes it; the key is not flushed.
-class RegKey {
- public:
-  RegKey() = default;
-  RegKey(RegKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  RegKey& operator=(RegKey&&) = delete;
-  ~RegKey() {
-    if (key_ != nullptr) RegCloseKey(key_);  // nothing to do if closing fails
-  }
-  HKEY get() const { return key_; }
-  HKEY* out() { return &key_; }
-  explicit operator bool() const { return key_ != nullptr; }
-
- private:
-  HKEY key_ = nullptr;
+// An open registry key, closed and not flushed; nothing to do if closing
+// fails.
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static Handle None() { return nullptr; }
+  static void Close(Handle key) noexcept { RegCloseKey(key); }
 };
+using RegKey = OwnedHandle<RegKeyTraits>;
 
 // Opens root\keyPath with full access, creating it and any missing key
 // above it (non-volatile, no class, default security). Returns an empty

@@ -9,8 +9,8 @@
 #include "vrifax/CountedArgument.h"
 #include "vrifax/Rules.h"
 
-// Every entry point of the list is defined here, with the signature its
-// number of fields asks for (Vrifax.def exports them by their ordinals).
+// Every entry point of the list is declared (Exports.h) and defined here
+// with the signature its number of fields asks for.
 template <int Fields>
 using SignatureFor = std::conditional_t<Fields == 1, TCheckOne, TCheckTwo>;
 #define VRIFAX_EXPORT_MATCHES(id, ordinal, entry, kind, fields, rule)           \
@@ -50,38 +50,14 @@ unsigned char RunTwo(TwoRule rule, const char16_t* first, const char16_t* second
 
 }  // namespace
 
-extern "C" {
-
-unsigned char VRIFAX_CALL IsValidINN(const char16_t* inn) noexcept {
-  return RunOne(&vrifax::IsValidInn, inn);
-}
-
-unsigned char VRIFAX_CALL IsValidPensionNumber(const char16_t* number) noexcept {
-  return RunOne(&vrifax::IsValidPensionNumber, number);
-}
-
-unsigned char VRIFAX_CALL IsValidCorrAccount(const char16_t* account, const char16_t* bik) noexcept {
-  return RunTwo(&vrifax::IsValidCorrAccount, account, bik);
-}
-
-unsigned char VRIFAX_CALL IsValidSettlementAccount(const char16_t* account, const char16_t* bik) noexcept {
-  return RunTwo(&vrifax::IsValidSettlementAccount, account, bik);
-}
-
-unsigned char VRIFAX_CALL IsValidOKPO(const char16_t* okpo) noexcept {
-  return RunOne(&vrifax::IsValidOkpo, okpo);
-}
-
-unsigned char VRIFAX_CALL IsValidOGRN(const char16_t* ogrn) noexcept {
-  return RunOne(&vrifax::IsValidOgrn, ogrn);
-}
-
-unsigned char VRIFAX_CALL IsValidUkrAccount(const char16_t* account, const char16_t* mfo) noexcept {
-  return RunTwo(&vrifax::IsValidUkrAccount, account, mfo);
-}
-
-unsigned char VRIFAX_CALL IsValidEGN(const char16_t* egn) noexcept {
-  return RunOne(&vrifax::IsValidEgn, egn);
-}
-
-}  // extern "C"
+// One line per entry point of the list: its rule, run on its fields.
+#define VRIFAX_RUN_1(rule) RunOne(&vrifax::rule, first)
+#define VRIFAX_RUN_2(rule) RunTwo(&vrifax::rule, first, second)
+#define VRIFAX_DEFINE_EXPORT(id, ordinal, entry, kind, fields, rule)                      \
+  extern "C" unsigned char VRIFAX_CALL entry(VRIFAX_EXPORT_PARAMETERS_##fields) noexcept { \
+    return VRIFAX_RUN_##fields(rule);                                                      \
+  }
+VRIFAX_CHECKS(VRIFAX_DEFINE_EXPORT)
+#undef VRIFAX_DEFINE_EXPORT
+#undef VRIFAX_RUN_2
+#undef VRIFAX_RUN_1

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/OwnedHandle.h"
 #include "platform/Platform.h"
 #include "platform/ReadAll.h"
 #include "platform/SystemMessage.h"
@@ -17,35 +18,21 @@ std::u16string g_exeDirOverride;
 
 const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
-// Owns a file handle.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  ~FileHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);  // read-only handle: a failed close loses nothing
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
+// A file opened for reading: a failed close loses nothing.
+struct FileTraits {
+  using Handle = HANDLE;
+  static Handle None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) noexcept { CloseHandle(h); }
 };
+using FileHandle = OwnedHandle<FileTraits>;
 
-// Owns a directory search handle.
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);  // nothing to do on failure
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
+// A directory search: nothing to do when closing it fails.
+struct FindTraits {
+  using Handle = HANDLE;
+  static Handle None() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) noexcept { FindClose(h); }
 };
+using FindHandle = OwnedHandle<FindTraits>;
 
 // Returns true for the errors that mean "there is no such file".
 bool MeansNoFile(DWORD err) {

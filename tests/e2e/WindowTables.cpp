@@ -94,7 +94,7 @@ constexpr CaptionRow kCaptions[] = {
     {TextKey::CheckerSettlementAccount, L"Label4"},
     {TextKey::CheckerCorrespondentAccount, L"Label5"},
     {TextKey::CheckerOkpo, L"Label6"},
-    {TextKey::CheckerSettlementAccountShort, L"Label7"},
+    {TextKey::CheckerPension, L"Label7"},
     {TextKey::BankBic, L"Label1"},
     {TextKey::BankBic, L"Label2"},
     {TextKey::BankBic, L"Label9"},

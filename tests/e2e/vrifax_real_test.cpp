@@ -31,7 +31,7 @@ std::vector<Command> Commands() {
   for (std::size_t i = 0; i < kCheckCount; ++i) {
     const e2e::CheckButton& b = e2e::kCheckButtons[i];
     commands.push_back({b, e2e::PageOf(e2e::ControlNamed(b.button)),
-                        vrifax_test::SamplesOf(kCheckEntryPoints[i].ordinal).first[0]});
+                        vrifax_test::kCheckSamples[i].valid.first[0]});
   }
   return commands;
 }

@@ -23,7 +23,9 @@ namespace {
 // A form over the main layout whose handlers count their calls or throw.
 class TTestForm : public TForm {
  public:
-  TTestForm() : TForm(L"TTestForm", kMainLayout, kMainLayoutCount) {
+  TTestForm()
+      : TForm(FormDescription{L"TTestForm", kFormCaption, kFormClientWidth, kFormClientHeight, kTabStripHeight,
+                              kMainLayout, kMainLayoutCount}) {
     for (std::size_t i = 0; i < kMainLayoutCount; ++i) {
       if (const char* name = kMainLayout[i].handler) {
         Handler(name, [this, name](TObject*) {

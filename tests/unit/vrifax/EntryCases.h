@@ -31,44 +31,56 @@ struct EntryPoints {
 #undef VRIFAX_TEST_MEMBER
 };
 
+inline bool Call(TCheckOne one, const char16_t* first, const char16_t*) { return one(first) != 0; }
+inline bool Call(TCheckTwo two, const char16_t* first, const char16_t* second) {
+  return two(first, second) != 0;
+}
+
+// Returns the verdict of the entry point with this ordinal on the texts (the
+// second is not passed to a one-field check).
+inline bool Verdict(const EntryPoints& e, CheckOrdinal check, const char16_t* first,
+                    const char16_t* second) {
+#define VRIFAX_TEST_CALL(id, ordinal, entry, kind, fields, rule) \
+  if (check == CheckOrdinal::id) return Call(e.id, first, second);
+  VRIFAX_CHECKS(VRIFAX_TEST_CALL)
+#undef VRIFAX_TEST_CALL
+  ADD_FAILURE() << "no entry point has ordinal " << static_cast<int>(check);
+  return false;
+}
+
 struct EntryCase {
-  TCheckOne one;  // set for one-argument checks
-  TCheckTwo two;  // set for two-argument checks
+  CheckOrdinal check;
   const char16_t* first;
   const char16_t* second;
   bool expected;
   const char* reason;
 };
 
-inline bool Call(const EntryCase& c, const char16_t* first, const char16_t* second) {
-  return (c.one ? c.one(first) : c.two(first, second)) != 0;
-}
-
 inline void ExpectEntryVerdicts(const EntryPoints& e) {
   const EntryCase cases[] = {
-      {e.INN, nullptr, u"7707083893", nullptr, true, "INN, Sberbank"},
-      {e.INN, nullptr, u"7707083894", nullptr, false, "INN, check digit changed"},
-      {e.PensionNumber, nullptr, u"112-233-445 95", nullptr, true, "SNILS, the Pension Fund's example"},
-      {e.PensionNumber, nullptr, u"112-233-445 96", nullptr, false, "SNILS, check changed"},
-      {nullptr, e.CorrAccount, u"30101810400000000225", u"044525225", true, "corr. account, Sberbank"},
-      {nullptr, e.CorrAccount, u"30101810400000000225", u"044535225", false, "corr. account, other BIK"},
-      {nullptr, e.SettlementAccount, u"40602810700000000025", u"049805746", true, "settlement, letter 515"},
-      {nullptr, e.SettlementAccount, u"30101810400000000225", u"044525225", false, "settlement, a corr. account"},
-      {e.OKPO, nullptr, u"00032537", nullptr, true, "OKPO, Sberbank"},
-      {e.OKPO, nullptr, u"00032538", nullptr, false, "OKPO, check changed"},
-      {e.OGRN, nullptr, u"1027700132195", nullptr, true, "OGRN, Sberbank"},
-      {e.OGRN, nullptr, u"304500116000157", nullptr, true, "OGRNIP"},
-      {e.OGRN, nullptr, u"1027700132196", nullptr, false, "OGRN, check changed"},
-      {nullptr, e.UkrAccount, u"26009202326400", u"300528", true, "Ukrainian national account"},
-      {nullptr, e.UkrAccount, u"UA05 3005 2800 0002 6009 2023 2640 0", nullptr, true, "Ukrainian IBAN, no MFO"},
-      {nullptr, e.UkrAccount, u"26009202326400", u"300538", false, "Ukrainian account, other MFO"},
-      {e.EGN, nullptr, u"7523169263", nullptr, true, "EGN"},
-      {e.EGN, nullptr, u"1604011239", nullptr, false, "EGN, a skipped day of 1916"},
+      {CheckOrdinal::INN, u"7707083893", nullptr, true, "INN, Sberbank"},
+      {CheckOrdinal::INN, u"7707083894", nullptr, false, "INN, check digit changed"},
+      {CheckOrdinal::PensionNumber, u"112-233-445 95", nullptr, true, "SNILS, the Pension Fund's example"},
+      {CheckOrdinal::PensionNumber, u"112-233-445 96", nullptr, false, "SNILS, check changed"},
+      {CheckOrdinal::CorrAccount, u"30101810400000000225", u"044525225", true, "corr. account, Sberbank"},
+      {CheckOrdinal::CorrAccount, u"30101810400000000225", u"044535225", false, "corr. account, other BIK"},
+      {CheckOrdinal::SettlementAccount, u"40602810700000000025", u"049805746", true, "settlement, letter 515"},
+      {CheckOrdinal::SettlementAccount, u"30101810400000000225", u"044525225", false, "settlement, a corr. account"},
+      {CheckOrdinal::OKPO, u"00032537", nullptr, true, "OKPO, Sberbank"},
+      {CheckOrdinal::OKPO, u"00032538", nullptr, false, "OKPO, check changed"},
+      {CheckOrdinal::OGRN, u"1027700132195", nullptr, true, "OGRN, Sberbank"},
+      {CheckOrdinal::OGRN, u"304500116000157", nullptr, true, "OGRNIP"},
+      {CheckOrdinal::OGRN, u"1027700132196", nullptr, false, "OGRN, check changed"},
+      {CheckOrdinal::UkrAccount, u"26009202326400", u"300528", true, "Ukrainian national account"},
+      {CheckOrdinal::UkrAccount, u"UA05 3005 2800 0002 6009 2023 2640 0", nullptr, true, "Ukrainian IBAN, no MFO"},
+      {CheckOrdinal::UkrAccount, u"26009202326400", u"300538", false, "Ukrainian account, other MFO"},
+      {CheckOrdinal::EGN, u"7523169263", nullptr, true, "EGN"},
+      {CheckOrdinal::EGN, u"1604011239", nullptr, false, "EGN, a skipped day of 1916"},
   };
   for (const EntryCase& c : cases) {
     const CountedArg first(c.first);
     const CountedArg second(c.second);
-    EXPECT_EQ(Call(c, first.get(), second.get()), c.expected) << c.reason;
+    EXPECT_EQ(Verdict(e, c.check, first.get(), second.get()), c.expected) << c.reason;
   }
 }
 
@@ -145,28 +157,15 @@ inline void ExpectArgumentsUntouched(const EntryPoints& e) {
   EXPECT_EQ(std::memcmp(bikBefore.data(), bikBlock, bikBytes), 0) << "BIK changed (reference count?)";
 }
 
-// Every valid sample of a rule through its entry point.
-inline void ExpectSamplesThrough(TCheckOne one, TCheckTwo two, SampleList samples) {
-  for (const Sample& s : samples) {
-    const CountedArg first(s.first);
-    const CountedArg second(s.second);
-    const unsigned char verdict = one ? one(first.get()) : two(first.get(), second.get());
-    EXPECT_NE(verdict, 0) << s.source;
-  }
-}
-inline void ExpectSamplesThrough(TCheckOne one, SampleList samples) {
-  ExpectSamplesThrough(one, nullptr, samples);
-}
-inline void ExpectSamplesThrough(TCheckTwo two, SampleList samples) {
-  ExpectSamplesThrough(nullptr, two, samples);
-}
-
-// Every valid sample of every rule through the entry points.
+// Every valid sample of every rule through its entry point.
 inline void ExpectAllSamplesValid(const EntryPoints& e) {
-#define VRIFAX_TEST_SAMPLES(id, ordinal, entry, kind, fields, rule) \
-  ExpectSamplesThrough(e.id, SamplesOf(CheckOrdinal::id));
-  VRIFAX_CHECKS(VRIFAX_TEST_SAMPLES)
-#undef VRIFAX_TEST_SAMPLES
+  for (const CheckSamples& check : kCheckSamples) {
+    for (const Sample& s : check.valid) {
+      const CountedArg first(s.first);
+      const CountedArg second(s.second);
+      EXPECT_TRUE(Verdict(e, check.ordinal, first.get(), second.get())) << check.name << ": " << s.source;
+    }
+  }
 }
 
 }  // namespace vrifax_test

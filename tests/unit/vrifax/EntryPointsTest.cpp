@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <string>
 
 #include "tests/unit/vrifax/EntryCases.h"
@@ -33,36 +32,20 @@ TEST(LinkedEntryPoints, AllSamples) { ExpectAllSamplesValid(kLinked); }
 // the verdict of the text alone (under the sanitizers on the host, any read
 // past the exact-size block would also be caught).
 TEST(LinkedEntryPoints, RandomTextsAreReadUpToTheirLength) {
-  struct Pair {
-    TCheckOne one;
-    TCheckTwo two;
-    RuleCheck rule;
-    const Sample* samples;
-    std::size_t count;
-  };
-  const Pair pairs[] = {
-      {IsValidINN, nullptr, CheckInn, kInnSamples, std::size(kInnSamples)},
-      {IsValidPensionNumber, nullptr, CheckPension, kPensionSamples, std::size(kPensionSamples)},
-      {nullptr, IsValidCorrAccount, CheckCorr, kCorrSamples, std::size(kCorrSamples)},
-      {nullptr, IsValidSettlementAccount, CheckSettlement, kSettlementSamples, std::size(kSettlementSamples)},
-      {IsValidOKPO, nullptr, CheckOkpo, kOkpoSamples, std::size(kOkpoSamples)},
-      {IsValidOGRN, nullptr, CheckOgrn, kOgrnSamples, std::size(kOgrnSamples)},
-      {nullptr, IsValidUkrAccount, CheckUkr, kUkrSamples, std::size(kUkrSamples)},
-      {IsValidEGN, nullptr, CheckEgn, kEgnSamples, std::size(kEgnSamples)},
-  };
   RandomTexts random(4242);
   int valid = 0;
-  for (const Pair& p : pairs) {
+  for (const CheckSamples& check : kCheckSamples) {
+    const RuleCheck rule = vrifax::RuleOf(check.ordinal);
     for (int round = 0; round < 300; ++round) {
-      const Sample& s = p.samples[static_cast<std::size_t>(random.Pick(static_cast<int>(p.count)))];
+      const Sample& s = random.Pick(check.valid);
       const std::u16string first = random.Edit(s.first);
       const std::u16string second = random.Edit(s.second ? s.second : u"");
       const std::u16string junk = random.Edit(u"7");
       using Layout = CountedString::Layout;
       const CountedString a(first + junk, Layout{static_cast<std::int32_t>(first.size())});
       const CountedString b(second + junk, Layout{static_cast<std::int32_t>(second.size())});
-      const bool verdict = (p.one ? p.one(a.get()) : p.two(a.get(), b.get())) != 0;
-      EXPECT_EQ(verdict, p.rule(first, second)) << "'" << Narrow(first) << "' / '" << Narrow(second) << "'";
+      const bool verdict = Verdict(kLinked, check.ordinal, a.get(), b.get());
+      EXPECT_EQ(verdict, rule(first, second)) << "'" << Narrow(first) << "' / '" << Narrow(second) << "'";
       valid += verdict ? 1 : 0;
     }
   }

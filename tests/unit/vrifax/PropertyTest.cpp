@@ -176,17 +176,21 @@ Exception UkrException(const Changed& c) {
   return {};
 }
 
-struct RuleSamples {
-  const char* rule;
-  RuleCheck check;
-  const Sample* samples;
-  std::size_t count;
-  RuleException exception;
-};
-
-template <std::size_t N>
-RuleSamples Rule(const char* name, RuleCheck check, const Sample (&samples)[N], RuleException exception) {
-  return {name, check, samples, N, exception};
+// Returns the exceptions of the rule of this entry point: every entry point
+// of the list has its case, so a new check does not build without one.
+RuleException ExceptionsOf(CheckOrdinal check) {
+  switch (check) {
+    case CheckOrdinal::INN: return InnException;
+    case CheckOrdinal::PensionNumber: return PensionException;
+    case CheckOrdinal::SettlementAccount: return SettlementException;
+    case CheckOrdinal::CorrAccount: return CorrException;
+    case CheckOrdinal::OKPO: return OkpoException;
+    case CheckOrdinal::OGRN: return OgrnException;
+    case CheckOrdinal::UkrAccount: return UkrException;
+    case CheckOrdinal::EGN: return EgnException;
+  }
+  ADD_FAILURE() << "no entry point has ordinal " << static_cast<int>(check);
+  return nullptr;
 }
 
 // Returns `text` with its digit number `digit` set to `value`.
@@ -202,7 +206,9 @@ std::u16string WithDigit(std::u16string text, std::size_t digit, char16_t value)
   return text;
 }
 
-void CheckEveryChange(const RuleSamples& rule, const Sample& sample) {
+void CheckEveryChange(const CheckSamples& check, const Sample& sample) {
+  const RuleCheck rule = vrifax::RuleOf(check.ordinal);
+  const RuleException exceptions = ExceptionsOf(check.ordinal);
   const std::u16string fields[2] = {sample.first, sample.second ? sample.second : u""};
   for (int field = 0; field < 2; ++field) {
     const std::u16string digits = DigitsOf(fields[field]);
@@ -212,9 +218,9 @@ void CheckEveryChange(const RuleSamples& rule, const Sample& sample) {
         const Change change{field, digit, value};
         std::u16string changed[2] = {fields[0], fields[1]};
         changed[field] = WithDigit(changed[field], digit, value);
-        const Exception exception = rule.exception(Changed{sample, change, digits, DigitsOf(changed[field])});
-        const bool valid = rule.check(changed[0], changed[1]);
-        const std::string where = std::string(rule.rule) + ": '" + Narrow(changed[0]) + "' / '" +
+        const Exception exception = exceptions(Changed{sample, change, digits, DigitsOf(changed[field])});
+        const bool valid = rule(changed[0], changed[1]);
+        const std::string where = std::string(check.name) + ": '" + Narrow(changed[0]) + "' / '" +
                                   Narrow(changed[1]) + "' (field " + std::to_string(field) + ", digit " +
                                   std::to_string(digit) + ")";
         if (!exception.reason) {
@@ -228,18 +234,8 @@ void CheckEveryChange(const RuleSamples& rule, const Sample& sample) {
 }
 
 TEST(SingleDigitChange, InvalidatesEverySample) {
-  const RuleSamples rules[] = {
-      Rule("INN", CheckInn, kInnSamples, InnException),
-      Rule("pension number", CheckPension, kPensionSamples, PensionException),
-      Rule("correspondent account", CheckCorr, kCorrSamples, CorrException),
-      Rule("settlement account", CheckSettlement, kSettlementSamples, SettlementException),
-      Rule("OKPO", CheckOkpo, kOkpoSamples, OkpoException),
-      Rule("OGRN", CheckOgrn, kOgrnSamples, OgrnException),
-      Rule("Ukrainian account", CheckUkr, kUkrSamples, UkrException),
-      Rule("EGN", CheckEgn, kEgnSamples, EgnException),
-  };
-  for (const RuleSamples& rule : rules) {
-    for (std::size_t i = 0; i < rule.count; ++i) CheckEveryChange(rule, rule.samples[i]);
+  for (const CheckSamples& check : kCheckSamples) {
+    for (const Sample& sample : check.valid) CheckEveryChange(check, sample);
   }
 }
 

@@ -45,6 +45,11 @@ class RandomTexts {
 
   int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(engine_); }
 
+  // Returns one of the samples, at random.
+  const Sample& Pick(SampleList samples) {
+    return samples.first[static_cast<std::size_t>(Pick(static_cast<int>(samples.count)))];
+  }
+
  private:
   char16_t Unit() {
     static const char16_t kAlphabet[] =

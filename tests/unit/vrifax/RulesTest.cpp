@@ -19,22 +19,13 @@ struct Case {
 };
 
 template <std::size_t N>
-void ExpectSamplesValid(RuleCheck check, const Sample (&samples)[N]) {
-  for (const Sample& s : samples) {
-    EXPECT_TRUE(check(View(s.first), View(s.second)))
-        << Narrow(View(s.first)) << " / " << Narrow(View(s.second)) << " from " << s.source;
-  }
-}
-
-template <std::size_t N>
-void ExpectCases(RuleCheck check, const Case (&cases)[N]) {
+void ExpectCases(CheckOrdinal ordinal, const Case (&cases)[N]) {
+  const RuleCheck check = vrifax::RuleOf(ordinal);
   for (const Case& c : cases) {
     EXPECT_EQ(check(View(c.first), View(c.second)), c.expected)
         << "'" << Narrow(View(c.first)) << "' / '" << Narrow(View(c.second)) << "': " << c.reason;
   }
 }
-
-TEST(Inn, SamplesAreValid) { ExpectSamplesValid(CheckInn, kInnSamples); }
 
 TEST(Inn, Cases) {
   const Case cases[] = {
@@ -59,10 +50,8 @@ TEST(Inn, Cases) {
       {nullptr, nullptr, false, "empty field"},
       {u" \t ", nullptr, false, "only blanks"},
   };
-  ExpectCases(CheckInn, cases);
+  ExpectCases(CheckOrdinal::INN, cases);
 }
-
-TEST(PensionNumber, SamplesAreValid) { ExpectSamplesValid(CheckPension, kPensionSamples); }
 
 TEST(PensionNumber, Cases) {
   const Case cases[] = {
@@ -95,10 +84,8 @@ TEST(PensionNumber, Cases) {
       {u"001-001-999 00", nullptr, false, "001-001-999 is checked"},
       {nullptr, nullptr, false, "empty field"},
   };
-  ExpectCases(CheckPension, cases);
+  ExpectCases(CheckOrdinal::PensionNumber, cases);
 }
-
-TEST(CorrAccount, SamplesAreValid) { ExpectSamplesValid(CheckCorr, kCorrSamples); }
 
 TEST(CorrAccount, Cases) {
   const Case cases[] = {
@@ -123,10 +110,8 @@ TEST(CorrAccount, Cases) {
       {nullptr, u"044525225", false, "empty account"},
       {u"30101810400000000225", nullptr, false, "empty BIK"},
   };
-  ExpectCases(CheckCorr, cases);
+  ExpectCases(CheckOrdinal::CorrAccount, cases);
 }
-
-TEST(SettlementAccount, SamplesAreValid) { ExpectSamplesValid(CheckSettlement, kSettlementSamples); }
 
 TEST(SettlementAccount, Cases) {
   const Case cases[] = {
@@ -153,10 +138,8 @@ TEST(SettlementAccount, Cases) {
       {nullptr, u"044525225", false, "empty account"},
       {u"40702810238000139300", nullptr, false, "empty BIK"},
   };
-  ExpectCases(CheckSettlement, cases);
+  ExpectCases(CheckOrdinal::SettlementAccount, cases);
 }
-
-TEST(Okpo, SamplesAreValid) { ExpectSamplesValid(CheckOkpo, kOkpoSamples); }
 
 TEST(Okpo, Cases) {
   const Case cases[] = {
@@ -177,10 +160,8 @@ TEST(Okpo, Cases) {
       {u"0000000000", nullptr, false, "all zeros (10)"},
       {nullptr, nullptr, false, "empty field"},
   };
-  ExpectCases(CheckOkpo, cases);
+  ExpectCases(CheckOrdinal::OKPO, cases);
 }
-
-TEST(Ogrn, SamplesAreValid) { ExpectSamplesValid(CheckOgrn, kOgrnSamples); }
 
 TEST(Ogrn, Cases) {
   const Case cases[] = {
@@ -205,10 +186,8 @@ TEST(Ogrn, Cases) {
       {u"000000000000000", nullptr, false, "all zeros (15)"},
       {nullptr, nullptr, false, "empty field"},
   };
-  ExpectCases(CheckOgrn, cases);
+  ExpectCases(CheckOrdinal::OGRN, cases);
 }
-
-TEST(UkrAccount, SamplesAreValid) { ExpectSamplesValid(CheckUkr, kUkrSamples); }
 
 TEST(UkrAccount, Cases) {
   const Case cases[] = {
@@ -252,10 +231,8 @@ TEST(UkrAccount, Cases) {
       {u"UA", nullptr, false, "country letters only"},
       {nullptr, u"300528", false, "empty account"},
   };
-  ExpectCases(CheckUkr, cases);
+  ExpectCases(CheckOrdinal::UkrAccount, cases);
 }
-
-TEST(Egn, SamplesAreValid) { ExpectSamplesValid(CheckEgn, kEgnSamples); }
 
 TEST(Egn, Cases) {
   const Case cases[] = {
@@ -290,41 +267,36 @@ TEST(Egn, Cases) {
       {u"0000000000", nullptr, false, "all zeros"},
       {nullptr, nullptr, false, "empty field"},
   };
-  ExpectCases(CheckEgn, cases);
+  ExpectCases(CheckOrdinal::EGN, cases);
 }
 
-struct RuleWithSamples {
-  RuleCheck check;
-  const Sample* samples;
-  std::size_t count;
-};
-
-template <std::size_t N>
-RuleWithSamples With(RuleCheck check, const Sample (&samples)[N]) {
-  return {check, samples, N};
+// Every published or constructed sample is valid.
+TEST(AllRules, SamplesAreValid) {
+  for (const CheckSamples& check : kCheckSamples) {
+    const RuleCheck rule = vrifax::RuleOf(check.ordinal);
+    for (const Sample& s : check.valid) {
+      EXPECT_TRUE(rule(View(s.first), View(s.second)))
+          << check.name << ": " << Narrow(View(s.first)) << " / " << Narrow(View(s.second)) << " from "
+          << s.source;
+    }
+  }
 }
-
-const RuleWithSamples kAllRules[] = {
-    With(CheckInn, kInnSamples),   With(CheckPension, kPensionSamples),
-    With(CheckCorr, kCorrSamples), With(CheckSettlement, kSettlementSamples),
-    With(CheckOkpo, kOkpoSamples), With(CheckOgrn, kOgrnSamples),
-    With(CheckUkr, kUkrSamples),   With(CheckEgn, kEgnSamples),
-};
 
 // Blanks around a field never change a verdict, valid or not.
 TEST(AllRules, SurroundingBlanksNeverChangeTheVerdict) {
   RandomTexts random(20261210);
   int valid = 0;
   int invalid = 0;
-  for (const RuleWithSamples& rule : kAllRules) {
+  for (const CheckSamples& check : kCheckSamples) {
+    const RuleCheck rule = vrifax::RuleOf(check.ordinal);
     for (int round = 0; round < 400; ++round) {
-      const Sample& s = rule.samples[static_cast<std::size_t>(random.Pick(static_cast<int>(rule.count)))];
+      const Sample& s = random.Pick(check.valid);
       const std::u16string first = random.Edit(s.first);
       const std::u16string second = random.Edit(s.second ? s.second : u"");
-      const bool verdict = rule.check(first, second);
+      const bool verdict = rule(first, second);
       (verdict ? valid : invalid)++;
       EXPECT_EQ(
-          rule.check(random.Blanks() + first + random.Blanks(), random.Blanks() + second + random.Blanks()),
+          rule(random.Blanks() + first + random.Blanks(), random.Blanks() + second + random.Blanks()),
           verdict)
           << "'" << Narrow(first) << "' / '" << Narrow(second) << "'";
     }

@@ -19,7 +19,7 @@ struct Sample {
 };
 
 // ---- INN -----------------------------------------------------------------
-inline const Sample kInnSamples[] = {
+inline constexpr Sample kInnSamples[] = {
     {u"7707083893", nullptr, "Sberbank's INN, in its published bank details"},
     {u"7736050003", nullptr, "Gazprom's INN, in its published company details"},
     {u"1234567894", nullptr, "python-stdnum / stdnum-js test data (ru.inn)"},
@@ -30,7 +30,7 @@ inline const Sample kInnSamples[] = {
 };
 
 // ---- Pension certificate number --------------------------------------------
-inline const Sample kPensionSamples[] = {
+inline constexpr Sample kPensionSamples[] = {
     {u"112-233-445 95", nullptr, "Pension Fund's description of the check number (consultant.ru)"},
     {u"642-709-548 07", nullptr, "ru-validation-codes README (npm)"},
     {u"002-118-785 99", nullptr, "constructed: sum 99 is its own check number"},
@@ -42,7 +42,7 @@ inline const Sample kPensionSamples[] = {
 };
 
 // ---- Correspondent account with BIK ----------------------------------------
-inline const Sample kCorrSamples[] = {
+inline constexpr Sample kCorrSamples[] = {
     {u"30101810400000000225", u"044525225", "Sberbank's published bank details"},
     {u"30101810700000000187", u"044525187", "VTB Bank's published bank details"},
     {u"30101810200000000593", u"044525593", "Alfa-Bank's published bank details"},
@@ -50,7 +50,7 @@ inline const Sample kCorrSamples[] = {
 };
 
 // ---- Settlement account with BIK -------------------------------------------
-inline const Sample kSettlementSamples[] = {
+inline constexpr Sample kSettlementSamples[] = {
     {u"40602810700000000025", u"049805746", "Bank of Russia letter 515 of 08.09.1997, appendix example 3"},
     {u"40102810100000010001", u"040305000",
      "Bank of Russia letter 515 of 08.09.1997, appendix example 2 (cash settlement centre)"},
@@ -63,7 +63,7 @@ inline const Sample kSettlementSamples[] = {
 };
 
 // ---- OKPO ----------------------------------------------------------------
-inline const Sample kOkpoSamples[] = {
+inline constexpr Sample kOkpoSamples[] = {
     {u"00032537", nullptr, "Sberbank's published company details"},
     {u"00040778", nullptr, "Gazprom's published company details"},
     {u"40213332", nullptr, "company invoice details in public source code (with INN 9729285657)"},
@@ -75,7 +75,7 @@ inline const Sample kOkpoSamples[] = {
 };
 
 // ---- OGRN / OGRNIP -------------------------------------------------------
-inline const Sample kOgrnSamples[] = {
+inline constexpr Sample kOgrnSamples[] = {
     {u"1027700132195", nullptr, "Sberbank's published company details"},
     {u"1027700220624", nullptr, "the Pension Fund's OGRN in an article on dksecurity.ru"},
     {u"1117746358608", nullptr, "worked example on elmin.ru"},
@@ -90,7 +90,7 @@ inline const Sample kOgrnSamples[] = {
 };
 
 // ---- Ukrainian account with bank code --------------------------------------
-inline const Sample kUkrSamples[] = {
+inline constexpr Sample kUkrSamples[] = {
     {u"26009202326400", u"300528",
      "invoice of a Ukrainian company in public source code, national form beside its IBAN"},
     {u"26005001352431", u"300528", "payment details of a Ukrainian company in public source code"},
@@ -107,7 +107,7 @@ inline const Sample kUkrSamples[] = {
 };
 
 // ---- EGN -----------------------------------------------------------------
-inline const Sample kEgnSamples[] = {
+inline constexpr Sample kEgnSamples[] = {
     {u"7523169263", nullptr, "python-stdnum documentation (bg.egn), 16 March 1875"},
     {u"6808070004", nullptr, "bg-egn-helper README (npm), 7 August 1968"},
     {u"0442291233", nullptr, "constructed: 29 February 2004"},
@@ -122,23 +122,51 @@ inline const Sample kEgnSamples[] = {
 struct SampleList {
   const Sample* first;
   std::size_t count;
-  const Sample* begin() const { return first; }
-  const Sample* end() const { return first + count; }
+  constexpr const Sample* begin() const { return first; }
+  constexpr const Sample* end() const { return first + count; }
 };
 
-// Returns the samples of the rule of this entry point. Every entry point of
-// the list has its case: the switch names them all, so a new entry point
-// without samples does not compile.
-inline SampleList SamplesOf(CheckOrdinal ordinal) {
-  switch (ordinal) {
-    case CheckOrdinal::INN: return {kInnSamples, std::size(kInnSamples)};
-    case CheckOrdinal::PensionNumber: return {kPensionSamples, std::size(kPensionSamples)};
-    case CheckOrdinal::SettlementAccount: return {kSettlementSamples, std::size(kSettlementSamples)};
-    case CheckOrdinal::CorrAccount: return {kCorrSamples, std::size(kCorrSamples)};
-    case CheckOrdinal::OKPO: return {kOkpoSamples, std::size(kOkpoSamples)};
-    case CheckOrdinal::OGRN: return {kOgrnSamples, std::size(kOgrnSamples)};
-    case CheckOrdinal::UkrAccount: return {kUkrSamples, std::size(kUkrSamples)};
-    case CheckOrdinal::EGN: return {kEgnSamples, std::size(kEgnSamples)};
+template <std::size_t N>
+constexpr SampleList ListOf(const Sample (&samples)[N]) {
+  return {samples, N};
+}
+
+// The samples of each check, one row per entry point of the list of entry
+// points (checklib/CheckEntryPoints.h), in its order: the rule tests, the
+// property tests and the entry point tests all read them from here.
+struct CheckSamples {
+  CheckOrdinal ordinal;
+  const char* name;  // for messages
+  SampleList valid;
+};
+
+inline constexpr CheckSamples kCheckSamples[] = {
+    {CheckOrdinal::INN, "INN", ListOf(kInnSamples)},
+    {CheckOrdinal::PensionNumber, "pension number", ListOf(kPensionSamples)},
+    {CheckOrdinal::SettlementAccount, "settlement account", ListOf(kSettlementSamples)},
+    {CheckOrdinal::CorrAccount, "correspondent account", ListOf(kCorrSamples)},
+    {CheckOrdinal::OKPO, "OKPO", ListOf(kOkpoSamples)},
+    {CheckOrdinal::OGRN, "OGRN", ListOf(kOgrnSamples)},
+    {CheckOrdinal::UkrAccount, "Ukrainian account", ListOf(kUkrSamples)},
+    {CheckOrdinal::EGN, "EGN", ListOf(kEgnSamples)},
+};
+
+// Returns whether row i of kCheckSamples belongs to entry point i and has
+// samples, so that a check without samples does not build.
+constexpr bool EveryCheckHasSamples() {
+  if (std::size(kCheckSamples) != kCheckCount) return false;
+  for (std::size_t i = 0; i < kCheckCount; ++i) {
+    if (kCheckSamples[i].ordinal != kCheckEntryPoints[i].ordinal) return false;
+    if (kCheckSamples[i].valid.count == 0) return false;
+  }
+  return true;
+}
+static_assert(EveryCheckHasSamples(), "one row of samples per entry point, in the list's order");
+
+// Returns the samples of the rule of this entry point.
+inline const CheckSamples& SamplesOf(CheckOrdinal ordinal) {
+  for (const CheckSamples& row : kCheckSamples) {
+    if (row.ordinal == ordinal) return row;
   }
   throw std::invalid_argument("no entry point has this ordinal");
 }
