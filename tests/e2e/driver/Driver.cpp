@@ -20,6 +20,9 @@ namespace e2e {
 namespace {
 
 constexpr DWORD kPollMs = 20;
+// Polls with the pointer on a list entry that the list did not follow
+// before the driver nudges the pointer (a quarter of a second).
+constexpr int kPollsBeforeNudge = 12;
 // How long a sent message may go unanswered before the test fails.
 UINT SendTimeoutMs() { return ScaledWait(5000); }
 
@@ -606,14 +609,26 @@ void Session::PickFromList(const std::wstring& name, const std::wstring& entry) 
   const auto selected = [&] {
     return static_cast<int>(Ask(list, LB_GETCURSEL, 0, 0, L"LB_GETCURSEL"));
   };
+  // A list that took no motion with the pointer already on the entry (the
+  // motion came before the list tracked the mouse, or the replayed click
+  // moved the selection back) gets a nudge of one pixel within the row and
+  // back, which it follows like any motion.
+  int pollsOnEntry = 0;
   const auto followed = [&] {
     POINT at{};
     if (GetCursorPos(&at) && (std::abs(at.x - p.x) > 1 || std::abs(at.y - p.y) > 1)) {
       std::fwprintf(stderr, L"[ driver ] the pointer went to %ld,%ld; back to %ls at %ld,%ld\n",
                     at.x, at.y, entry.c_str(), p.x, p.y);
       Send({Mouse(0, p.x, p.y)});
+      pollsOnEntry = 0;
     }
-    return selected() == index;
+    if (selected() == index) return true;
+    if (++pollsOnEntry % kPollsBeforeNudge == 0) {
+      std::fwprintf(stderr, L"[ driver ] the list stays on row %d with the pointer on %ls; nudged\n",
+                    selected(), entry.c_str());
+      Send({Mouse(0, p.x, p.y + 1), Mouse(0, p.x, p.y)});
+    }
+    return false;
   };
   Send({Mouse(0, p.x, p.y)});
   if (!WaitFor(followed, 5000)) {
