@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "ViewerStandIn.h"
 #include "WindowTables.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using e2e::kClientHeight;
 using e2e::kClientWidth;
 using e2e::kDesignTextHeight;
+using e2e::ArgumentsOf;
 using e2e::Session;
 using e2e::WindowControl;
 
@@ -214,20 +216,6 @@ std::vector<std::wstring> WaitLog(const std::wstring& path, DWORD timeoutMs = 10
                 std::to_wstring(timeoutMs) + L" ms (nothing in " + path + L")");
     Sleep(50);
   }
-}
-
-// Returns the arguments of a command line: what follows the program's name.
-std::wstring ArgumentsOf(const std::wstring& commandLine) {
-  size_t i = 0;
-  if (!commandLine.empty() && commandLine[0] == L'"') {
-    i = commandLine.find(L'"', 1);
-    i = i == std::wstring::npos ? commandLine.size() : i + 1;
-  } else {
-    i = commandLine.find(L' ');
-    if (i == std::wstring::npos) i = commandLine.size();
-  }
-  while (i < commandLine.size() && commandLine[i] == L' ') ++i;
-  return commandLine.substr(i);
 }
 
 bool SameFolder(std::wstring a, std::wstring b) {

@@ -3,32 +3,10 @@
 
 #include <cstdio>
 
+#include "tools/vrifax-run/Reports.h"
 #include "tools/vrifax-run/Sha256.h"
 
 namespace vrifax_run {
-namespace {
-
-// Returns UTF-8 text as a JSON string; the texts here are paths and digits,
-// so only the characters JSON forbids bare are escaped.
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 std::vector<Property> Properties(const RunIdentity& id) {
   std::vector<Property> list{{"vrifax-run.version", id.toolVersion, false}};
@@ -66,7 +44,7 @@ std::string IdentityJson(const RunIdentity& id) {
   std::string out = "{";
   for (const Property& p : Properties(id)) {
     if (out.size() > 1) out += ",";
-    out += Json(p.name) + ":" + (p.number ? p.value : Json(p.value));
+    out += Utf8Json(p.name) + ":" + (p.number ? p.value : Utf8Json(p.value));
   }
   return out + "}";
 }

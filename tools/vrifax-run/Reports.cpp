@@ -11,24 +11,6 @@ namespace {
 constexpr std::size_t kHeadRoom = 1024;
 constexpr std::size_t kNameRoom = 100;  // six times this when every byte is an entity
 
-std::string Utf8Json(std::string_view utf8) {
-  // The texts are UTF-8 already; escaping works on bytes below 0x80 only.
-  std::string out = "\"";
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 const char* Word(bool valid) { return valid ? "\"valid\"" : "\"invalid\""; }
 
@@ -52,6 +34,25 @@ std::string Described(const Outcome& o) {
 }
 
 }  // namespace
+
+std::string Utf8Json(std::string_view utf8) {
+  // The texts are UTF-8 already; escaping works on bytes below 0x80 only.
+  std::string out = "\"";
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
 
 std::string JsonString(std::u16string_view text) {
   std::string out = "\"";

@@ -83,6 +83,10 @@ class JUnitReport {
 // control characters escaped and a lone surrogate as \uXXXX.
 std::string JsonString(std::u16string_view text);
 
+// Returns UTF-8 text as a JSON string: only the characters JSON forbids bare
+// are escaped, the rest stays as it is.
+std::string Utf8Json(std::string_view utf8);
+
 // Returns UTF-8 text fit for an XML attribute or element: markup characters
 // as entities; characters XML 1.0 does not allow written as \xHH or \uFFFE/\uFFFF.
 std::string XmlText(std::string_view utf8);
