@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <type_traits>
 
 #include "checklib/GuardedCall.h"
@@ -159,19 +160,19 @@ void __cdecl OurInvalidParameter() {
 // error, through fwrite and fputs, that it is terminating and after which
 // exception, just before it calls abort. Both are passed on unchanged.
 void WatchStandardError(const char* text, std::size_t length) {
-  static constexpr char kTerminating[] = "terminate called";
-  static constexpr char kAfter[] = "terminate called after throwing an instance of '";
+  static constexpr wchar_t kTerminating[] = L"terminate called";
+  static constexpr wchar_t kAfter[] = L"terminate called after throwing an instance of '";
   if (text == nullptr || length == 0 || (!g_typeFollows && text[0] != 't')) return;
   LibraryFault* fault = ActiveFault();
   if (fault == nullptr) return;
-  wchar_t said[sizeof kAfter];
+  wchar_t said[std::size(kAfter)];
   CopyText(text, length, said);
   if (g_typeFollows) {
     CopyText(text, length, fault->terminateType);
     g_typeFollows = false;
-  } else if (std::wcsncmp(said, L"terminate called", sizeof kTerminating - 1) == 0) {
+  } else if (std::wcsncmp(said, kTerminating, std::size(kTerminating) - 1) == 0) {
     fault->terminating = true;
-    g_typeFollows = std::wcscmp(said, L"terminate called after throwing an instance of '") == 0;
+    g_typeFollows = std::wcscmp(said, kAfter) == 0;
   }
 }
 
